@@ -1,0 +1,31 @@
+#pragma once
+
+#include <hidapi.h>
+
+#include <cstddef>
+
+namespace Tolvane
+{
+
+// The hidapi calls the device manager and its devices make, behind one seam so that the same
+// manager runs over a simulated bus. Each function has the contract of its hidapi namesake
+// (hid_enumerate, hid_free_enumeration, hid_open_path, hid_read_timeout, hid_write, hid_close).
+// readTimeout runs on a device's reader thread, write on any thread, the others on the GUI thread.
+class HidApi
+{
+public:
+    virtual ~HidApi() = default;
+    // Returns a list owned by the caller until freeEnumeration, or null when there is none.
+    virtual hid_device_info* enumerate(unsigned short vendorId, unsigned short productId) = 0;
+    virtual void freeEnumeration(hid_device_info* devices) = 0;
+    // Returns an open handle, or null on failure.
+    virtual hid_device* openPath(const char* path) = 0;
+    virtual int readTimeout(hid_device* device, unsigned char* data, size_t length, int milliseconds) = 0;
+    virtual int write(hid_device* device, const unsigned char* data, size_t length) = 0;
+    virtual void close(hid_device* device) = 0;
+};
+
+// The real hidapi; lives for the whole process.
+HidApi& systemHidApi();
+
+} // namespace Tolvane

@@ -1,0 +1,1 @@
+lowrig_add_test_suite(LinkTests Link Tolvane LowrigSimulator)
