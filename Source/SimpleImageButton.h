@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// A button drawn from two images (normal and highlighted), with optional text over them. A click
+// fires on every release that follows a press, wherever the pointer is then. GUI thread only.
+class SimpleImageButton : public juce::Component
+{
+public:
+    // Either image may be null; a null image draws nothing. Images are shared, not copied.
+    SimpleImageButton(const juce::Image& normal, const juce::Image& down);
+
+    std::function<void()> onClick;
+    std::function<void()> onDoubleClick;
+
+    void setImages(const juce::Image& normal, const juce::Image& down);
+    void setText(const juce::String& newText);
+    const juce::String& getText() const { return text; }
+    // Text colours when not highlighted and when highlighted.
+    void setTextColours(juce::Colour normal, juce::Colour highlighted);
+    juce::Colour getTextColour(bool highlighted) const { return textColours[highlighted ? 1 : 0]; }
+    void setFont(const juce::Font& newFont);
+    void setJustification(juce::Justification newJustification);
+    void setHighlightWhenDown(bool shouldHighlight);
+    void setForceHighlight(bool shouldHighlight);
+
+    bool isHighlighted() const { return forceHighlight || (isDown && highlightWhenDown); }
+
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    void paint(juce::Graphics& g) override;
+
+private:
+    juce::Image normalImage;
+    juce::Image downImage;
+    bool highlightWhenDown = true;
+    bool forceHighlight = false;
+    bool isDown = false;
+    juce::String text;
+    juce::Colour textColours[2];
+    juce::Font font;
+    juce::Justification justification = juce::Justification::centred;
+};

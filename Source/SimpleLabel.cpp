@@ -1,0 +1,3 @@
+#include "SimpleLabel.h"
+
+SimpleLabel::SimpleLabel(const juce::String& labelText) : SimpleTextButton(labelText) {}
