@@ -1,0 +1,122 @@
+#pragma once
+
+#include "AudioFileReader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+// Pieces shared by the WAV and AIFF readers. Failures are thrown as waverror values and caught by
+// the readers themselves; nothing here escapes the reader.
+
+namespace Tolvane
+{
+namespace AudioFileParsing
+{
+
+// A file opened for reading with the C stream functions, closed on destruction.
+class ChunkFile
+{
+public:
+    // Throws OpenFailed for a null path or a file that cannot be opened.
+    explicit ChunkFile(const char* path);
+    ~ChunkFile();
+
+    ChunkFile(const ChunkFile&) = delete;
+    ChunkFile& operator=(const ChunkFile&) = delete;
+
+    // Reads exactly count bytes; throws Malformed on a short read.
+    void read(void* buffer, size_t count);
+    // Moves count bytes forward; throws Malformed when the seek fails.
+    void skip(int64_t count);
+    // Reads count bytes of sound data into a new buffer. Throws Malformed before allocating when
+    // the file does not hold that many bytes after the current position.
+    std::vector<uint8_t> readSoundData(int64_t count);
+    // Throws Malformed when the file does not hold count bytes after the current position.
+    void requireBytes(int64_t count) const;
+
+private:
+    std::FILE* file = nullptr;
+    int64_t length = 0;
+    int64_t position = 0;
+};
+
+// Chunk sizes are padded to an even count.
+inline int64_t evenSize(uint32_t size)
+{
+    return static_cast<int64_t>(size) + (size & 1u);
+}
+
+bool sameId(const uint8_t* id, const char* name);
+
+bool isSupportedRate(double rate);
+bool isSupportedSampleSize(unsigned bits);
+// Bytes per sample for a supported sample size: 8 -> 1, 16 -> 2, 20 and 24 -> 3, 32 -> 4.
+int sampleWidth(unsigned bits);
+
+enum class SampleCoding
+{
+    UnsignedLittleEndian, // offset binary bytes (WAV 8-bit)
+    SignedLittleEndian,
+    FloatLittleEndian, // IEEE-754 single
+    SignedBigEndian,
+};
+
+struct SoundLayout
+{
+    SampleCoding coding;
+    int width;       // bytes per sample
+    int channels;    // 1 or 2
+    int frameStride; // bytes from one frame to the next, at least channels * width
+    int frames;
+};
+
+// Where a reader puts its results; see AudioFileReader.h.
+struct AudioOutputs
+{
+    double** left;
+    double** right;
+    int* frames;
+    int* sampleRate;
+    bool* mono;
+
+    bool wantsSound() const { return left != nullptr && right != nullptr && frames != nullptr; }
+};
+
+// Writes the sample rate and mono flag where given.
+void reportFormat(const AudioOutputs& outputs, int sampleRate, int channels);
+
+// Decodes layout.frames frames of data (at least frames * frameStride bytes) into new arrays and
+// stores them and the frame count.
+void deliverSound(const AudioOutputs& outputs, const uint8_t* data, const SoundLayout& layout);
+
+// Runs parse, turning a thrown waverror (or a failed allocation, as Malformed) into false and
+// *failure.
+template <typename Parse>
+bool runReader(Parse&& parse, waverror* failure);
+
+} // namespace AudioFileParsing
+} // namespace Tolvane
+
+#include <new>
+
+template <typename Parse>
+bool Tolvane::AudioFileParsing::runReader(Parse&& parse, waverror* failure)
+{
+    try
+    {
+        parse();
+        return true;
+    }
+    catch (waverror error)
+    {
+        if (failure != nullptr)
+            *failure = error;
+    }
+    catch (const std::bad_alloc&)
+    {
+        if (failure != nullptr)
+            *failure = waverror::Malformed;
+    }
+    return false;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// Reads impulse-response audio files: uncompressed mono or stereo WAV (RIFF/WAVE: integer PCM,
+// 32-bit IEEE float, or either inside WAVE_FORMAT_EXTENSIBLE) and AIFF (FORM/AIFF), at 44100,
+// 48000, 88200, 96000, 176400 or 192000 Hz, with 8, 16, 20, 24 or 32-bit samples.
+//
+// The files are untrusted: a refused file gives false, never a crash, a read past the sound data
+// or a buffer larger than the file can fill. Any thread may call these functions; they share no
+// state, and each call opens its own file.
+//
+// Outputs (each pointer may be null):
+// - left, right: on success, two arrays of *frames doubles in -1..+1 made with new[], owned by
+//   the caller from then on (release both with delete[]). A mono file fills both with the same
+//   samples; a stereo file puts channel 0 in left and channel 1 in right. Arrays already held
+//   there are released (delete[]) before the new ones are stored, so the pointers must be null or
+//   hold such arrays. They are untouched on failure.
+// - frames: the frame count, written only when the sound data is read.
+// - sampleRate, mono: written on success whenever given.
+// When any of left, right or frames is null, the reader only checks the file: it skips the sound
+// data and allocates nothing.
+
+namespace Tolvane
+{
+
+// Why a file was refused.
+enum class waverror
+{
+    OpenFailed = 1,            // null path, or the file cannot be opened
+    Malformed = 3,             // wrong magic, short read, bad sizes, missing chunks
+    UnsupportedEncoding = 4,   // not integer PCM or 32-bit IEEE float
+    UnsupportedChannels = 5,   // not 1 or 2 channels
+    UnsupportedRate = 6,       // not one of the six studio rates
+    UnsupportedSampleSize = 7, // not 8, 16, 20, 24 or 32 bits (float: not 32)
+};
+
+// Reads a WAV file; if that fails, reads the same path as an AIFF file. True when either reads.
+bool readAudioFile(const char* path, double** left, double** right, int* frames, int* sampleRate, bool* mono);
+
+// Little-endian RIFF/WAVE. True on success.
+bool readWavFile(const char* path, double** left, double** right, int* frames, int* sampleRate, bool* mono);
+
+// Big-endian FORM/AIFF (not AIFF-C). True on success.
+bool readAiffFile(const char* path, double** left, double** right, int* frames, int* sampleRate, bool* mono);
+
+// The same readers, which also store in *failure (when not null) why a file was refused; *failure
+// is untouched on success.
+bool readWavFile(const char* path, double** left, double** right, int* frames, int* sampleRate, bool* mono,
+                 waverror* failure);
+bool readAiffFile(const char* path, double** left, double** right, int* frames, int* sampleRate, bool* mono,
+                  waverror* failure);
+
+} // namespace Tolvane

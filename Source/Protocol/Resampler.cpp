@@ -1,0 +1,241 @@
+#include "Resampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace Tolvane
+{
+namespace
+{
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double kaiserBeta = 6.0;
+// Lowpass cutoff: 0.45 of the lower rate, written as 2 * 0.45.
+constexpr double rolloff = 0.9;
+
+// Modified Bessel function of the first kind, order zero, for x >= 0: the polynomial
+// approximations 9.8.1 and 9.8.2 of Abramowitz and Stegun.
+double besselI0(double x)
+{
+    if (x < 3.75)
+    {
+        const double t = x / 3.75;
+        const double y = t * t;
+        return 1.0 +
+               y * (3.5156229 +
+                    y * (3.0899424 + y * (1.2067492 + y * (0.2659732 + y * (0.0360768 + y * 0.0045813)))));
+    }
+    const double u = 3.75 / x;
+    const double scaled =
+        0.39894228 +
+        u * (0.01328592 +
+             u * (0.00225319 +
+                  u * (-0.00157565 +
+                       u * (0.00916281 +
+                            u * (-0.02057706 + u * (0.02635537 + u * (-0.01647633 + u * 0.00392377)))))));
+    return scaled * std::exp(x) / std::sqrt(x);
+}
+
+} // namespace
+
+ResamplerFilterTable::ResamplerFilterTable(int filterLengthMultiplier, double tableResolution)
+    : wingLength(static_cast<int>((filterLengthMultiplier - 1) * tableResolution * 0.5)),
+      filter(static_cast<size_t>(wingLength)), delta(static_cast<size_t>(wingLength))
+{
+    const double windowScale = 1.0 / besselI0(kaiserBeta);
+    const double last = wingLength - 1;
+    for (int i = 0; i < wingLength; ++i)
+    {
+        const double r = i / last;
+        const double window = besselI0(kaiserBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) * windowScale;
+        const double t = i * pi / tableResolution;
+        filter[i] = (i == 0 ? rolloff : std::sin(rolloff * t) / t) * window;
+    }
+    for (int i = 0; i + 1 < wingLength; ++i)
+        delta[i] = filter[i + 1] - filter[i];
+    delta[wingLength - 1] = -filter[wingLength - 1];
+}
+
+std::shared_ptr<const ResamplerFilterTable> ResamplerFilterTable::shared(int filterLengthMultiplier,
+                                                                         double tableResolution)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<int, double>, std::shared_ptr<const ResamplerFilterTable>> tables;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto& table = tables[{filterLengthMultiplier, tableResolution}];
+    if (!table)
+        table = std::make_shared<const ResamplerFilterTable>(filterLengthMultiplier, tableResolution);
+    return table;
+}
+
+Resampler::Resampler(int filterLengthMultiplier, bool interpolateTable, double minimumFactorAllowed,
+                     double maximumFactorAllowed, double resolution)
+    : tableResolution(resolution), interpolate(interpolateTable), minimumFactor(minimumFactorAllowed),
+      maximumFactor(maximumFactorAllowed),
+      table(ResamplerFilterTable::shared(filterLengthMultiplier, resolution))
+{
+    for (double factor : {minimumFactor, maximumFactor})
+        history = std::max(
+            history, static_cast<int>((filterLengthMultiplier + 1) / 2.0 * std::max(1.0, 1.0 / factor) + 10));
+    inputBufferSize = history < 2044 ? 4096 : 2 * history + 10;
+    inputBuffer.assign(static_cast<size_t>(inputBufferSize + history), 0.0);
+    outputBufferSize = static_cast<int>(inputBufferSize * maximumFactor + 2);
+    outputBuffer.assign(static_cast<size_t>(outputBufferSize), 0.0);
+    reset();
+}
+
+Resampler::~Resampler() = default;
+
+void Resampler::reset()
+{
+    std::fill(inputBuffer.begin(), inputBuffer.begin() + history, 0.0);
+    readPosition = history;
+    pending = 0;
+    time = history;
+}
+
+int Resampler::movePendingOutput(double* output, int capacity)
+{
+    const int count = std::min(capacity, pending);
+    std::copy(outputBuffer.begin(), outputBuffer.begin() + count, output);
+    std::copy(outputBuffer.begin() + count, outputBuffer.begin() + pending, outputBuffer.begin());
+    pending -= count;
+    return count;
+}
+
+int Resampler::process(const double* input, int inputCount, bool last, int& inputUsed, double* output,
+                       double factor, int outputCapacity)
+{
+    if (factor < minimumFactor || factor > maximumFactor)
+        return -1;
+    int produced = 0;
+    if (pending > 0 && outputCapacity > 0)
+        produced = movePendingOutput(output, outputCapacity);
+    if (pending > 0)
+        return produced;
+
+    for (;;)
+    {
+        const int count = std::max(0, std::min(inputBufferSize - readPosition, inputCount - inputUsed));
+        std::copy(input + inputUsed, input + inputUsed + count, inputBuffer.begin() + readPosition);
+        inputUsed += count;
+        readPosition += count;
+
+        int available;
+        if (last && inputUsed >= inputCount)
+        {
+            std::fill(inputBuffer.begin() + readPosition, inputBuffer.begin() + readPosition + history, 0.0);
+            available = readPosition - history;
+        }
+        else
+            available = readPosition - 2 * history;
+        if (available <= 0)
+            break;
+
+        const double scale = std::min(factor, 1.0);
+        pending =
+            factor >= 1.0 ? upwardStep(available, factor, scale) : downwardStep(available, factor, scale);
+
+        // Keep the history the filter needs in front of the next position.
+        const int creep = static_cast<int>(time) - history;
+        time -= creep;
+        readPosition -= creep;
+        std::memmove(inputBuffer.data(), inputBuffer.data() + creep,
+                     static_cast<size_t>(readPosition) * sizeof(double));
+
+        if (pending > 0 && produced < outputCapacity)
+            produced += movePendingOutput(output + produced, outputCapacity - produced);
+        if (pending > 0)
+            break;
+    }
+    return produced;
+}
+
+namespace
+{
+
+// One wing of the filter applied to x, x + direction, ... with table positions start, start + step, ...
+// while the entry index stays below limit.
+double fixedStepWing(const ResamplerFilterTable& table, bool interpolate, const double* x, int direction,
+                     double start, int step, int limit)
+{
+    int index = static_cast<int>(start);
+    const double fraction = interpolate ? start - index : 0.0;
+    double sum = 0.0;
+    for (; index < limit; index += step, x += direction)
+        sum += (table.filter[index] + fraction * table.delta[index]) * *x;
+    return sum;
+}
+
+double scaledStepWing(const ResamplerFilterTable& table, bool interpolate, const double* x, int direction,
+                      double start, double step, int limit)
+{
+    double sum = 0.0;
+    for (int m = 0;; ++m, x += direction)
+    {
+        const double position = start + m * step;
+        const int index = static_cast<int>(position);
+        if (index >= limit)
+            break;
+        const double coefficient =
+            interpolate ? table.filter[index] + (position - index) * table.delta[index] : table.filter[index];
+        sum += coefficient * *x;
+    }
+    return sum;
+}
+
+} // namespace
+
+int Resampler::upwardStep(int inputSamples, double factor, double scale)
+{
+    const double* x = inputBuffer.data();
+    const int step = static_cast<int>(tableResolution);
+    const double timeStep = 1.0 / factor;
+    const double end = time + inputSamples;
+    int count = 0;
+    while (time < end)
+    {
+        const int i = static_cast<int>(time);
+        const double phase = time - i;
+        double rightStart = (1.0 - phase) * tableResolution;
+        if (1.0 - phase == 0.0)
+            rightStart += step;
+        const double left =
+            fixedStepWing(*table, interpolate, x + i, -1, phase * tableResolution, step, table->wingLength);
+        const double right =
+            fixedStepWing(*table, interpolate, x + i + 1, 1, rightStart, step, table->wingLength - 1);
+        outputBuffer[static_cast<size_t>(count++)] = scale * (left + right);
+        time += timeStep;
+    }
+    return count;
+}
+
+int Resampler::downwardStep(int inputSamples, double factor, double scale)
+{
+    const double* x = inputBuffer.data();
+    const double step = std::min(tableResolution, factor * tableResolution);
+    const double timeStep = 1.0 / factor;
+    const double end = time + inputSamples;
+    int count = 0;
+    while (time < end)
+    {
+        const int i = static_cast<int>(time);
+        const double phase = time - i;
+        double rightStart = (1.0 - phase) * step;
+        if (1.0 - phase == 0.0)
+            rightStart += step;
+        const double left =
+            scaledStepWing(*table, interpolate, x + i, -1, phase * step, step, table->wingLength);
+        const double right =
+            scaledStepWing(*table, interpolate, x + i + 1, 1, rightStart, step, table->wingLength - 1);
+        outputBuffer[static_cast<size_t>(count++)] = scale * (left + right);
+        time += timeStep;
+    }
+    return count;
+}
+
+} // namespace Tolvane
