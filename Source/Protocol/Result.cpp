@@ -12,21 +12,42 @@ namespace
 {
 constexpr int lineBufferSize = 512;
 
+// Length of text[0, length) without a UTF-8 sequence left incomplete at its end.
+int withoutSplitSequence(const char* text, int length)
+{
+    int lead = length;
+    while (lead > 0 && length - lead < 4 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return length;
+    const auto first = static_cast<unsigned char>(text[lead - 1]);
+    const int sequence = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return lead - 1 + sequence > length ? lead - 1 : length;
+}
+
 // Appends the expansion behind the prefix already in buffer, cutting it to fit, then writes
 // buffer and a newline with one call so that lines from different threads never interleave.
 void writeLine(char (&buffer)[lineBufferSize], int used, const char* format, va_list args)
 {
+    constexpr int maxText = lineBufferSize - 2; // room for the newline and the terminator
+    bool cut = used > maxText;
     if (used < 0)
         used = 0;
-    if (used >= lineBufferSize - 1)
-        used = lineBufferSize - 2;
-    int expanded = std::vsnprintf(buffer + used, static_cast<size_t>(lineBufferSize - 1 - used), format, args);
+    if (cut)
+        used = maxText;
+    const int expanded =
+        std::vsnprintf(buffer + used, static_cast<size_t>(lineBufferSize - 1 - used), format, args);
     int length = used + (expanded < 0 ? 0 : expanded);
-    if (length > lineBufferSize - 2)
-        length = lineBufferSize - 2;
+    if (length > maxText)
+    {
+        length = maxText;
+        cut = true;
+    }
+    if (cut)
+        length = withoutSplitSequence(buffer, length);
     buffer[length] = '\n';
     buffer[length + 1] = '\0';
-    std::fputs(buffer, stdout);
+    std::fwrite(buffer, 1, static_cast<size_t>(length + 1), stdout);
     std::fflush(stdout);
 }
 } // namespace
