@@ -1,6 +1,8 @@
 #include "TolvaneDataFile.h"
 
+#include "ByteOrder.h"
 #include "TextLines.h"
+#include "TolvaneData.h"
 
 #include <string>
 
@@ -87,8 +89,9 @@ Result readSegmentBody(TextLineReader& reader, std::vector<uint8_t>& segment)
         uint32_t word = 0;
         if (TextScanner(line).literal(" 0x").hex(word).matched())
         {
-            for (int shift = 0; shift < 32; shift += 8)
-                segment.push_back(static_cast<uint8_t>(word >> shift));
+            uint8_t bytes[4];
+            writeUInt32LE(bytes, word);
+            segment.insert(segment.end(), bytes, bytes + 4);
         }
     }
 }
@@ -101,9 +104,7 @@ Result writeSegment(const std::vector<uint8_t>& segment, int number, IOutputStre
         number, size, number);
     for (size_t offset = 0; result.ok && offset + 4 <= segment.size(); offset += 4)
     {
-        const uint32_t word = uint32_t(segment[offset]) | uint32_t(segment[offset + 1]) << 8 |
-                              uint32_t(segment[offset + 2]) << 16 | uint32_t(segment[offset + 3]) << 24;
-        result = writeLine(stream, "0x%08x", static_cast<unsigned>(word));
+        result = writeLine(stream, "0x%08x", static_cast<unsigned>(readUInt32LE(&segment[offset])));
     }
     if (!result.ok)
         return result;
@@ -152,13 +153,7 @@ Result writeDataFile(const DataFile& file, IOutputStream& stream)
 
 uint16_t segmentChecksum(const std::vector<uint8_t>& bytes)
 {
-    uint16_t checksum = 0;
-    for (uint8_t byte : bytes)
-    {
-        checksum = static_cast<uint16_t>((checksum >> 1) | ((checksum & 1u) << 15));
-        checksum = static_cast<uint16_t>(checksum + byte);
-    }
-    return checksum;
+    return TolvaneData::bsdChecksum(bytes.data(), bytes.size());
 }
 
 } // namespace Tolvane
