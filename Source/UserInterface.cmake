@@ -12,11 +12,16 @@ set(LOWRIG_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/DragBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BusySpinner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OverlayComponent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZoomWindow.cpp
 )
 
 add_library(LowrigUI STATIC ${LOWRIG_UI_SOURCES})
 target_include_directories(LowrigUI PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(LowrigUI PUBLIC LowrigJuce)
+# JUCE's image codecs use the system's libpng and libjpeg, which the modules library leaves out.
+if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+  target_link_libraries(LowrigUI PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 if(TARGET LowrigService)
   target_link_libraries(LowrigUI PUBLIC LowrigService)
 endif()

@@ -1,1 +1,4 @@
 lowrig_add_test_suite(LinkTests Link Tolvane LowrigSimulator)
+lowrig_add_test_suite(WindowTests Window LowrigUI LowrigSimulator X11 LowrigJuce png)
+lowrig_add_test_suite(ProtocolTests Protocol Tolvane LowrigSimulator)
+lowrig_add_test_suite(ServiceTests Service LowrigService LowrigSimulator)

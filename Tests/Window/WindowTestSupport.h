@@ -1,0 +1,111 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace juce
+{
+template <typename T>
+void PrintTo(const Rectangle<T>& r, std::ostream* os)
+{
+    *os << r.toString();
+}
+template <typename T>
+void PrintTo(const Point<T>& p, std::ostream* os)
+{
+    *os << p.toString();
+}
+} // namespace juce
+
+// JUCE's GUI for the whole test process, created on the thread that runs the tests, which thus
+// becomes the message thread. JUCE ignores X errors only inside an application; without a window
+// manager some of its property queries fail, and Xlib's default handler would end the process.
+class JuceGuiEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+    void TearDown() override { gui.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
+};
+
+// Dispatches messages until condition holds or timeout passes; returns whether it held.
+inline bool runMessagesUntil(const std::function<bool()>& condition,
+                             std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+// A settings file in a fresh temporary folder, reopened from disk by reopen() as the next run of
+// the program would see it.
+class TemporarySettings
+{
+public:
+    TemporarySettings()
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("lowrig-window-test", "", false))
+    {
+        folder.createDirectory();
+        reopen();
+    }
+    ~TemporarySettings()
+    {
+        settings.reset();
+        folder.deleteRecursively();
+    }
+
+    juce::PropertiesFile& get() { return *settings; }
+    juce::File file() const { return folder.getChildFile("settings.xml"); }
+
+    void reopen()
+    {
+        if (settings != nullptr)
+            settings->saveIfNeeded();
+        settings = std::make_unique<juce::PropertiesFile>(file(), juce::PropertiesFile::Options());
+    }
+
+private:
+    juce::File folder;
+    std::unique_ptr<juce::PropertiesFile> settings;
+};
+
+// The primary display's user area; the window tests need an X server with one screen.
+inline juce::Rectangle<int> primaryUserArea()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return display != nullptr ? display->userArea : juce::Rectangle<int>();
+}
+
+// A synthetic pointer drag on a component, delivered through its own mouse handlers.
+inline void dragComponent(juce::Component& target, juce::Point<float> from, juce::Point<float> to)
+{
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    const auto event = [&](juce::Point<float> position, bool dragged)
+    {
+        return juce::MouseEvent(source, position, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f,
+                                0.0f, 0.0f, &target, &target, now, from, now, 1, dragged);
+    };
+    target.mouseDown(event(from, false));
+    target.mouseDrag(event(to, true));
+    target.mouseUp(event(to, true));
+}
