@@ -108,7 +108,7 @@ Result writeSegment(const std::vector<uint8_t>& segment, int number, IOutputStre
     }
     if (!result.ok)
         return result;
-    return writeLine(stream, "# Data Segment %d End - Do Not Delete\n\nCRC = 0x%04x", number,
+    return writeLine(stream, "# Data Segment %d End - Do Not Delete\n\nCRC = 0x%04x\n", number,
                      static_cast<unsigned>(segmentChecksum(segment)));
 }
 } // namespace

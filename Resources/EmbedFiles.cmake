@@ -1,0 +1,21 @@
+# cmake -DOUTPUT=file.cpp -DENTRIES="symbol=path|symbol=path..." -P EmbedFiles.cmake
+# Writes a C++ file defining, for each entry, an array of the file's bytes and its size, in the
+# namespace LowrigBuiltInData::Embedded.
+string(REPLACE "|" ";" entries "${ENTRIES}")
+string(REPEAT "0x..," 24 line_of_bytes)
+set(text "// Generated from the files in Resources/ by EmbedFiles.cmake; do not edit.\n")
+string(APPEND text "#include <cstddef>\n\nnamespace LowrigBuiltInData\n{\nnamespace Embedded\n{\n")
+foreach(entry ${entries})
+  string(REGEX MATCH "^([^=]+)=(.*)$" matched "${entry}")
+  set(symbol "${CMAKE_MATCH_1}")
+  set(path "${CMAKE_MATCH_2}")
+  file(READ "${path}" hex HEX)
+  file(SIZE "${path}" size)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(${line_of_bytes})" "\\1\n" bytes "${bytes}")
+  string(APPEND text "extern const unsigned char ${symbol}[];\n")
+  string(APPEND text "const unsigned char ${symbol}[] = {\n${bytes}};\n")
+  string(APPEND text "extern const size_t ${symbol}Size;\nconst size_t ${symbol}Size = ${size};\n\n")
+endforeach()
+string(APPEND text "} // namespace Embedded\n} // namespace LowrigBuiltInData\n")
+file(WRITE "${OUTPUT}" "${text}")
