@@ -1,0 +1,89 @@
+#include "LowrigEditorApplication.h"
+
+#include "SettingsFile.h"
+#include "SimulatedDeviceMode.h"
+
+namespace
+{
+// Vendor 0x04D8 with product 0x003F, then with product 0x003C.
+const std::vector<uint32_t> acceptedDevices = {0x003F04D8, 0x003C04D8};
+} // namespace
+
+LowrigEditorApplication::LowrigEditorApplication() : LowrigEditorApplication(hidBackendFromEnvironment(), {})
+{
+}
+
+LowrigEditorApplication::LowrigEditorApplication(std::unique_ptr<HidBackend> hidBackend,
+                                                 ApplicationOptions applicationOptions)
+    : backend(std::move(hidBackend)), options(applicationOptions)
+{
+}
+
+LowrigEditorApplication::~LowrigEditorApplication()
+{
+    // Only left over when shutdown did not run. The service borrows the connection's protocol.
+    terminationSignal.reset();
+    stopTimer();
+    service.reset();
+    connection.reset();
+    deviceManager.reset();
+    settings.reset();
+    if (hidStarted)
+        backend->stop();
+}
+
+void LowrigEditorApplication::initialise(const juce::String&)
+{
+    settings = openSettingsFile();
+    backend->start();
+    hidStarted = true;
+    deviceManager = std::make_unique<Tolvane::USBDeviceManager>(
+        static_cast<Tolvane::USBDeviceManager::Handler*>(this), acceptedDevices, backend->api());
+    service = std::make_unique<Lowrig::LowrigEditorService>(&options.serviceConfig);
+    startTimer(options.pollIntervalMs);
+    if (isStandaloneApp())
+        terminationSignal = std::make_unique<TerminationSignal>([this] { systemRequestedQuit(); });
+}
+
+void LowrigEditorApplication::shutdown()
+{
+    terminationSignal.reset();
+    stopTimer();
+    service.reset();
+    connection.reset();
+    deviceManager.reset();
+    if (settings != nullptr)
+        settings->saveIfNeeded();
+    settings.reset();
+    backend->stop();
+    hidStarted = false;
+    juce::Logger::setCurrentLogger(nullptr);
+}
+
+void LowrigEditorApplication::timerCallback()
+{
+    if (deviceManager != nullptr)
+        deviceManager->scan();
+}
+
+void LowrigEditorApplication::deviceAdded(Tolvane::IUSBHIDDevice* device)
+{
+    // One device at a time: a further one stays open and held by the manager, unused.
+    if (connection != nullptr)
+        return;
+    connection = std::make_unique<Connection>(device, options.readTimeoutMs);
+    if (service != nullptr)
+        service->connect(connection->protocol.get());
+}
+
+void LowrigEditorApplication::deviceRemoved(Tolvane::IUSBHIDDevice* device)
+{
+    if (connection != nullptr && connection->device == device)
+    {
+        if (service != nullptr)
+            service->disconnect();
+        connection.reset();
+    }
+    // Closed, the manager deletes it right after this returns.
+    device->close();
+}

@@ -1,0 +1,3 @@
+#include "LowrigEditorApplication.h"
+
+START_JUCE_APPLICATION(LowrigEditorApplication)
