@@ -19,6 +19,8 @@ void SimpleEditLabel::setTextColour(juce::Colour colour)
 {
     setColour(juce::Label::textColourId, colour);
     setColour(juce::TextEditor::textColourId, colour);
+    // The look-and-feel's editing colour would otherwise override the editor's text colour.
+    setColour(juce::Label::textWhenEditingColourId, colour);
     setColour(juce::TextEditor::outlineColourId, colour);
     setColour(juce::TextEditor::highlightColourId, colour);
     setColour(juce::TextEditor::focusedOutlineColourId, colour);
