@@ -71,7 +71,7 @@ TEST(DataFileParser, AcceptsEveryTolerableVariationOfTheForm)
         {"loose spacing in the header",
          "   #  File   Type :  Preset data,   Index   =   2\n\n",
          DataFileType::Preset,
-         0,
+         2,
          {}},
         {"globals header with an index",
          "# File Type: Globals data, Index = 7\n\n" + segmentText,
