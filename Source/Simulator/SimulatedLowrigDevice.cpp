@@ -221,6 +221,25 @@ public:
         return dsp;
     }
 
+    void defineBlock(uint8_t type, uint16_t index, const std::vector<uint8_t>& bytes)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        const size_t size = std::min(bytes.size(), sizeof(outgoing));
+        findDefinedBlock(type, index)
+            .assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    }
+
+    std::vector<uint8_t> definedBlock(uint8_t type, uint16_t index) const
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        for (const DefinedBlock& block : definedBlocks)
+        {
+            if (block.type == type && block.index == index)
+                return block.bytes;
+        }
+        return {};
+    }
+
     int notifyCount() const
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -294,6 +313,34 @@ private:
         ReceivingFirmware,
         Restarting,
     };
+
+    struct DefinedBlock
+    {
+        uint8_t type;
+        uint16_t index;
+        std::vector<uint8_t> bytes;
+    };
+
+    std::vector<uint8_t>& findDefinedBlock(uint8_t type, uint16_t index)
+    {
+        for (DefinedBlock& block : definedBlocks)
+        {
+            if (block.type == type && block.index == index)
+                return block.bytes;
+        }
+        definedBlocks.push_back(DefinedBlock{type, index, {}});
+        return definedBlocks.back().bytes;
+    }
+
+    const DefinedBlock* lookUpDefinedBlock(uint8_t type, uint16_t index) const
+    {
+        for (const DefinedBlock& block : definedBlocks)
+        {
+            if (block.type == type && block.index == index)
+                return &block;
+        }
+        return nullptr;
+    }
 
     struct Fault
     {
@@ -456,34 +503,42 @@ private:
         reply.set(ACK, payload, config.subtype ? sizeof(payload) : versionReplyPayloadSize);
     }
 
-    // Copies the addressed block into outgoing; returns its size, or 0 for an unknown block.
-    size_t loadBlock(uint8_t blockType, uint16_t index)
+    // Copies the addressed block into outgoing and sets outgoingSize; false for an unknown block.
+    bool loadBlock(uint8_t blockType, uint16_t index)
     {
+        if (const DefinedBlock* defined = lookUpDefinedBlock(blockType, index))
+        {
+            outgoingSize = defined->bytes.size();
+            if (outgoingSize > 0)
+                std::memcpy(outgoing, defined->bytes.data(), outgoingSize);
+            return true;
+        }
         if (blockType == TolvaneData::globalsBlockType && index == 0)
         {
             std::memcpy(outgoing, globalsBlock, sizeof(globalsBlock));
-            return sizeof(globalsBlock);
+            outgoingSize = sizeof(globalsBlock);
+            return true;
         }
         if (index >= TolvaneData::cabinetSlotCount)
-            return 0;
+            return false;
         if (blockType == TolvaneData::cabinetNameBlockType)
         {
             TolvaneData::encodeCabinetName(names[index], TolvaneData::CabinetNameForm::Long, outgoing);
-            return TolvaneData::longCabinetNameRecordSize;
+            outgoingSize = TolvaneData::longCabinetNameRecordSize;
+            return true;
         }
         if (blockType == TolvaneData::cabinetSamplesBlockType)
         {
             TolvaneData::samplesToDeviceBlock(samples[index].data(), outgoing);
-            return TolvaneData::cabinetBlockSize;
+            outgoingSize = TolvaneData::cabinetBlockSize;
+            return true;
         }
-        return 0;
+        return false;
     }
 
     void startRead(const uint8_t* payload, size_t length, Reply& reply)
     {
-        outgoingSize =
-            length >= readRequestPayloadSize ? loadBlock(payload[0], readUInt16LE(payload + 1)) : 0;
-        if (outgoingSize == 0)
+        if (length < readRequestPayloadSize || !loadBlock(payload[0], readUInt16LE(payload + 1)))
         {
             refuse(reply);
             return;
@@ -552,6 +607,11 @@ private:
         const uint16_t checksum = readUInt16LE(end + 5);
         if (words * 4 != incomingSize || checksum != TolvaneData::bsdChecksum(incoming, incomingSize))
             return false;
+        if (lookUpDefinedBlock(blockType, index) != nullptr)
+        {
+            findDefinedBlock(blockType, index).assign(incoming, incoming + incomingSize);
+            return true;
+        }
         if (blockType == TolvaneData::globalsBlockType && index == 0 && incomingSize == sizeof(globalsBlock))
         {
             std::memcpy(globalsBlock, incoming, sizeof(globalsBlock));
@@ -662,6 +722,7 @@ private:
     std::vector<ReceivedParameter> parameters;
     int restarts = 0;
     std::vector<Fault> faults;
+    std::vector<DefinedBlock> definedBlocks;
 
     Mode mode = Mode::Idle;
     uint8_t outgoing[TolvaneData::cabinetBlockSize] = {};
@@ -752,6 +813,16 @@ void SimulatedLowrigDevice::setCabinetName(unsigned slot, const std::string& nam
 FirmwareVersion SimulatedLowrigDevice::dspVersion() const
 {
     return core->dspVersion();
+}
+
+void SimulatedLowrigDevice::defineBlock(uint8_t type, uint16_t index, const std::vector<uint8_t>& bytes)
+{
+    core->defineBlock(type, index, bytes);
+}
+
+std::vector<uint8_t> SimulatedLowrigDevice::definedBlock(uint8_t type, uint16_t index) const
+{
+    return core->definedBlock(type, index);
 }
 
 int SimulatedLowrigDevice::notifyCount() const

@@ -96,6 +96,10 @@ public:
     std::string cabinetName(unsigned slot) const;
     void setCabinetName(unsigned slot, const std::string& name);
     FirmwareVersion dspVersion() const;
+    // An extra block (at most 4096 bytes) that reads and writes of (type, index) use instead of
+    // the device's own; writes of any size up to 4096 bytes replace it.
+    void defineBlock(uint8_t type, uint16_t index, const std::vector<uint8_t>& bytes);
+    std::vector<uint8_t> definedBlock(uint8_t type, uint16_t index) const;
 
     // What the host did.
     int notifyCount() const;
