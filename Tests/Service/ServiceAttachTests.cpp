@@ -48,7 +48,7 @@ TEST_P(ServiceAttachCurrentDevice, IsRefreshedWithItsGlobalsAndNamesReadAndOneNo
               for (unsigned slot = 0; slot < 3; ++slot)
                   target.setCabinetName(slot, "Cab " + std::to_string(slot));
           });
-    ASSERT_TRUE(awaitState(LowrigEditorService::Idle));
+    ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::Idle));
 
     EXPECT_EQ(record.states(),
               (std::vector<State>{LowrigEditorService::Idle, LowrigEditorService::Refreshing,
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(DspVersions, ServiceAttachCurrentDevice,
 TEST_F(ServiceAttach, ADeviceWithOldDspFirmwareNeedsAnUpdateAndNothingIsRead)
 {
     start(deviceWithDsp(1, 1, 9));
-    ASSERT_TRUE(awaitState(LowrigEditorService::FirmwareUpdateRequired));
+    ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::FirmwareUpdateRequired));
     EXPECT_EQ(record.states(), (std::vector<State>{LowrigEditorService::Idle, LowrigEditorService::Refreshing,
                                                    LowrigEditorService::Refreshing,
                                                    LowrigEditorService::FirmwareUpdateRequired}));
@@ -92,7 +92,7 @@ TEST_F(ServiceAttach, ADeviceThatDoesNotAnswerTheVersionQueryNeedsAnUpdate)
     start({}, shortServiceConfig(),
           [](Simulation::SimulatedLowrigDevice& target)
           { target.injectFault(Tolvane::VERSION_REQUEST, Simulation::FaultAction::DropReply); });
-    ASSERT_TRUE(awaitState(LowrigEditorService::FirmwareUpdateRequired));
+    ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::FirmwareUpdateRequired));
     EXPECT_EQ(record.dataRefreshedCount(), 0);
     FirmwareVersionInfo version;
     service().getFirmwareVersionInfo(version);
@@ -106,7 +106,7 @@ TEST_F(ServiceAttach, ADeviceThatNacksThePingIsAnError)
     start({}, shortServiceConfig(),
           [](Simulation::SimulatedLowrigDevice& target)
           { target.injectFault(Tolvane::PING, Simulation::FaultAction::Nack); });
-    ASSERT_TRUE(awaitState(LowrigEditorService::ErrorState));
+    ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::ErrorState));
     EXPECT_EQ(service().getErrorMessage(), "Failed to connect (2)");
 }
 
@@ -116,8 +116,9 @@ TEST_F(ServiceAttach, ADeviceThatCannotBeReadShowsTheRefreshFailure)
     start({}, shortServiceConfig(),
           [](Simulation::SimulatedLowrigDevice& target)
           { target.injectFault(Tolvane::READ_REQUEST, Simulation::FaultAction::Nack); });
-    ASSERT_TRUE(awaitState(LowrigEditorService::ErrorState));
-    EXPECT_EQ(service().getErrorMessage(), "Failed to refresh current state");
+    ASSERT_TRUE(
+        awaitCondition([&] { return service().getErrorMessage() == "Failed to refresh current state"; }));
+    EXPECT_EQ(service().getState(), LowrigEditorService::ErrorState);
     const std::string text = log.text();
     EXPECT_TRUE(contains(text, "ERROR: EdSvc error: Failed to get globals"));
     EXPECT_TRUE(contains(text, "ERROR: EdSvc error: Failed to refresh current state"));
@@ -129,7 +130,7 @@ TEST_F(ServiceAttach, TheAttachLogsTheVersions)
     Simulation::SimulatedLowrigConfig config = deviceWithDsp(1, 2, 3);
     config.subtype = 2;
     start(config);
-    ASSERT_TRUE(awaitState(LowrigEditorService::Idle));
+    ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::Idle));
     const std::string text = log.text();
     EXPECT_TRUE(contains(text, "DEBUG: connect\n"));
     EXPECT_TRUE(contains(text, "DEBUG: Starting refresh\n"));

@@ -146,7 +146,7 @@ protected:
             start(deviceConfig, config,
                   [](Simulation::SimulatedLowrigDevice& target)
                   { target.injectFault(Tolvane::PING, Simulation::FaultAction::Nack); });
-            ASSERT_TRUE(awaitState(state));
+            ASSERT_TRUE(awaitAttachRefreshEnd(state));
             return;
         default:
             startAndAwait(LowrigEditorService::Idle, deviceConfig, config);

@@ -68,6 +68,14 @@ bool ListenerRecord::heard(State state)
     return std::find(stateList.begin(), stateList.end(), state) != stateList.end();
 }
 
+void ListenerRecord::clear()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    stateList.clear();
+    refreshes = 0;
+    changes.clear();
+}
+
 void Gate::pass()
 {
     entered = true;
@@ -99,6 +107,12 @@ void DeviceApplication::destroyService()
 {
     std::lock_guard<std::mutex> guard(appLock);
     editorService.reset();
+}
+
+int DeviceApplication::linkState()
+{
+    std::lock_guard<std::mutex> guard(appLock);
+    return connection ? connection->protocol->getLinkState() : -1;
 }
 
 std::vector<std::string> DeviceApplication::events()
@@ -179,10 +193,10 @@ void ServiceTest::startApplication(const Lowrig::ServiceConfig& config)
 }
 
 void ServiceTest::startAndAwait(State endState, Simulation::SimulatedLowrigConfig deviceConfig,
-                                const Lowrig::ServiceConfig& config)
+                                const Lowrig::ServiceConfig& config, const Preparation& prepare)
 {
-    start(deviceConfig, config);
-    ASSERT_TRUE(awaitState(endState)) << "state " << service().getState();
+    start(deviceConfig, config, prepare);
+    ASSERT_TRUE(awaitAttachRefreshEnd(endState)) << "state " << service().getState();
 }
 
 bool ServiceTest::awaitState(State state, std::chrono::milliseconds timeout)
@@ -194,6 +208,17 @@ bool ServiceTest::awaitState(State state, std::chrono::milliseconds timeout)
             return !heard.empty() && heard.back() == state && service().getState() == state;
         },
         timeout);
+}
+
+bool ServiceTest::awaitAttachRefreshEnd(State state)
+{
+    return awaitCondition(
+        [&]
+        {
+            const auto heard = record.states();
+            return heard.size() >= 4 && heard.back() == state && service().getState() == state;
+        },
+        std::chrono::milliseconds(10000));
 }
 
 void ServiceTest::TearDown()

@@ -39,6 +39,7 @@ public:
     int dataRefreshedCount();
     std::vector<std::pair<Lowrig::LowrigParamID, Lowrig::ParameterValue>> parameterChanges();
     bool heard(State state);
+    void clear();
 
 private:
     std::mutex lock;
@@ -80,6 +81,8 @@ public:
     void destroyService();
 
     bool hasConnection() const { return connectionPresent; }
+    // The link state of the connection's protocol, or -1 without a connection.
+    int linkState();
     int connectionsMade() const { return connections; }
     // "disconnect entered", "disconnect returned", "connection destroyed" in the order they happened.
     std::vector<std::string> events();
@@ -141,9 +144,12 @@ protected:
     void startApplication(const Lowrig::ServiceConfig& config = shortServiceConfig());
     // Starts and waits until the attach refresh has ended in endState.
     void startAndAwait(State endState, Simulation::SimulatedLowrigConfig deviceConfig = {},
-                       const Lowrig::ServiceConfig& config = shortServiceConfig());
+                       const Lowrig::ServiceConfig& config = shortServiceConfig(),
+                       const Preparation& prepare = {});
     LowrigEditorService& service() { return app->service(); }
     bool awaitState(State state, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+    // Waits until the refresh after the attach (Idle, Refreshing twice) has ended in state.
+    bool awaitAttachRefreshEnd(State state);
     // Opens the gate, then takes everything down in the application's order.
     void TearDown() override;
 
