@@ -1,0 +1,162 @@
+#include "Await.h"
+#include "ServiceHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace ServiceTesting;
+using Lowrig::LowrigEditorService;
+using Tolvane::TolvaneData::LowrigArchive;
+
+namespace
+{
+
+LowrigArchive archiveWith(std::vector<uint8_t> image)
+{
+    LowrigArchive archive;
+    archive.firmwareImage = std::make_unique<std::vector<uint8_t>>(std::move(image));
+    return archive;
+}
+
+// Bounded look for something that must not happen.
+bool happensSoon(const std::function<bool()>& condition)
+{
+    return awaitCondition(condition, std::chrono::milliseconds(200));
+}
+
+} // namespace
+
+class ServiceConnection : public ServiceTest
+{
+};
+
+TEST_F(ServiceConnection, ATransportFailureWhileIdleIsACommunicationError)
+{
+    startAndAwait(LowrigEditorService::Idle);
+    bus.setReadFails(device->currentDeviceId(), true);
+    ASSERT_TRUE(awaitState(LowrigEditorService::ErrorState));
+    EXPECT_EQ(service().getErrorMessage(), "A communication error occurred");
+}
+
+TEST_F(ServiceConnection, ATransportFailureDuringAFirmwareUpdateIsIgnored)
+{
+    startAndAwait(LowrigEditorService::Idle);
+    app->setScanning(false);
+    ASSERT_TRUE(service().beginFirmwareUpdate(archiveWith(firmwareImage(1, 2, 4)), {}).ok);
+    ASSERT_TRUE(awaitState(LowrigEditorService::AwaitingReconnect));
+    // The restarting device leaves the bus under the old transport, which reports the failure.
+    ASSERT_TRUE(awaitCondition([&] { return app->linkState() == Tolvane::Failed; }));
+    EXPECT_EQ(service().getState(), LowrigEditorService::AwaitingReconnect);
+    EXPECT_EQ(service().getErrorMessage(), "");
+    EXPECT_FALSE(record.heard(LowrigEditorService::ErrorState));
+}
+
+TEST_F(ServiceConnection, ADisconnectWaitsForATaskInsideAProtocolCallBeforeTheConnectionGoes)
+{
+    startAndAwait(LowrigEditorService::Idle);
+    std::atomic<bool> connectionWhenResumed{false};
+    // The download's progress runs inside the protocol's command: hold it there.
+    const auto hold = [&](double)
+    {
+        if (gate.reached())
+            return;
+        gate.pass();
+        connectionWhenResumed = app->hasConnection();
+    };
+    ASSERT_TRUE(service().beginFirmwareUpdate(archiveWith(firmwareImage(1, 2, 4, 2000)), hold).ok);
+    ASSERT_TRUE(awaitCondition([&] { return gate.reached(); }));
+
+    device->detach();
+    ASSERT_TRUE(awaitCondition([&] { return app->heardEvent("disconnect entered"); }));
+    EXPECT_FALSE(happensSoon([&] { return app->heardEvent("disconnect returned"); }));
+    gate.open();
+
+    ASSERT_TRUE(awaitCondition([&] { return app->heardEvent("connection destroyed"); }));
+    EXPECT_TRUE(connectionWhenResumed);
+    // The download failed on the vanished device.
+    ASSERT_TRUE(awaitState(LowrigEditorService::ErrorState));
+    EXPECT_EQ(service().getErrorMessage(), "Failed to update DSP firmware");
+}
+
+TEST_F(ServiceConnection, RemovingTheDeviceWhileATaskRunsDisconnectsFirstAndTheTaskLeavesTheNextDeviceAlone)
+{
+    startAndAwait(LowrigEditorService::Idle);
+    std::atomic<bool> backupDone{false};
+    ASSERT_TRUE(
+        service()
+            .beginBackup([this](double) { gate.pass(); }, [&](const LowrigArchive&) { backupDone = true; })
+            .ok);
+    ASSERT_TRUE(awaitCondition([&] { return gate.reached(); }));
+
+    device->detach();
+    ASSERT_TRUE(awaitCondition([&] { return app->heardEvent("connection destroyed"); }));
+    EXPECT_EQ(app->events(), (std::vector<std::string>{"disconnect entered", "disconnect returned",
+                                                       "connection destroyed"}));
+    EXPECT_EQ(service().getState(), LowrigEditorService::NotConnected);
+
+    // The backup goes on after its device has gone; then the device is attached again.
+    gate.open();
+    const size_t statesBefore = record.states().size();
+    device->reattach();
+    ASSERT_TRUE(awaitCondition(
+        [&]
+        {
+            const auto heard = record.states();
+            return heard.size() >= statesBefore + 4 && heard.back() == LowrigEditorService::Idle;
+        }));
+    const auto heard = record.states();
+    EXPECT_EQ(std::vector<State>(heard.begin() + static_cast<std::ptrdiff_t>(statesBefore), heard.end()),
+              (std::vector<State>{LowrigEditorService::Idle, LowrigEditorService::Refreshing,
+                                  LowrigEditorService::Refreshing, LowrigEditorService::Idle}));
+    EXPECT_FALSE(backupDone);
+    EXPECT_EQ(app->connectionsMade(), 2);
+}
+
+TEST_F(ServiceConnection, RemovingTheDeviceDuringTheSettleWaitEndsTheRefreshQuietly)
+{
+    Lowrig::ServiceConfig config = shortServiceConfig();
+    config.settleMs = 600000;
+    start({}, config);
+    ASSERT_TRUE(awaitCondition([&] { return record.states().size() == 3; }));
+
+    device->detach();
+    ASSERT_TRUE(awaitCondition([&] { return app->heardEvent("connection destroyed"); }));
+    EXPECT_EQ(service().getState(), LowrigEditorService::NotConnected);
+    Tolvane::TolvaneData::FirmwareVersionInfo version;
+    EXPECT_FALSE(service().getFirmwareVersionInfo(version));
+    // The refresh of the vanished device changes nothing any more.
+    const size_t statesAfterRemoval = record.states().size();
+    EXPECT_EQ(record.states().back(), LowrigEditorService::NotConnected);
+    EXPECT_FALSE(happensSoon([&] { return record.states().size() > statesAfterRemoval; }));
+}
+
+TEST_F(ServiceConnection, DestroyingTheServiceWaitsForTheRunningTaskBody)
+{
+    startAndAwait(LowrigEditorService::Idle);
+    ASSERT_TRUE(service().beginBackup([this](double) { gate.pass(); }, [](const LowrigArchive&) {}).ok);
+    ASSERT_TRUE(awaitCondition([&] { return gate.reached(); }));
+
+    std::atomic<bool> destroyed{false};
+    std::thread shutDown(
+        [&]
+        {
+            app->destroyService();
+            destroyed = true;
+        });
+    EXPECT_FALSE(happensSoon([&] { return destroyed.load(); }));
+    gate.open();
+    shutDown.join();
+    EXPECT_TRUE(destroyed);
+}
+
+TEST_F(ServiceConnection, ASecondDeviceIsLeftUnused)
+{
+    startAndAwait(LowrigEditorService::Idle);
+    Simulation::SimulatedLowrigConfig secondConfig;
+    secondConfig.path = "sim:second";
+    secondConfig.productId = 0x003C;
+    Simulation::SimulatedLowrigDevice second(secondConfig);
+    second.attach(bus);
+    EXPECT_FALSE(happensSoon([&] { return record.states().size() > 4; }));
+    EXPECT_EQ(app->connectionsMade(), 1);
+    EXPECT_EQ(second.notifyCount(), 0);
+}
