@@ -1,0 +1,130 @@
+// cab import and cab info.
+
+#include "IOUtils.h"
+#include "TolvaneDataFile.h"
+#include "ToolCommand.h"
+#include "UserCabinetImporter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+using namespace Tolvane;
+using namespace Tolvane::TolvaneData;
+
+namespace
+{
+bool parseSlot(const std::string& text, int32_t& slot)
+{
+    if (text.size() != 1 || text[0] < '0' || text[0] >= static_cast<char>('0' + cabinetSlotCount))
+        return false;
+    slot = text[0] - '0';
+    return true;
+}
+
+// Reads a cabinet text file; on failure prints why and returns false.
+bool readCabinet(const juce::File& file, Cabinet& cabinet, int32_t* index)
+{
+    const std::string path = file.getFullPathName().toStdString();
+    juce::FileInputStream input(file);
+    if (!input.openedOk())
+    {
+        fail("cannot open " + path + ": " + input.getStatus().getErrorMessage().toStdString());
+        return false;
+    }
+    Lowrig::InStreamWrapper stream(input);
+    const Result result = readCabinetFile(stream, cabinet, index);
+    if (!result.ok)
+    {
+        fail("cannot read cabinet file " + path + ": " + result.message);
+        return false;
+    }
+    return true;
+}
+
+int importCabinetFile(const Arguments& arguments, std::FILE*)
+{
+    const juce::File source = fileFromArgument(arguments.positional(0));
+    const juce::File target = fileFromArgument(arguments.positional(1));
+    int32_t slot = 0;
+    if (!parseSlot(arguments.value("slot", "0"), slot))
+        return fail("--slot must be 0, 1 or 2");
+
+    // As in the editor: a cabinet text file is taken as it is, anything else is decoded as audio.
+    Cabinet cabinet;
+    if (source.hasFileExtension("cab"))
+    {
+        if (!readCabinet(source, cabinet, nullptr))
+            return exitFailure;
+    }
+    else
+    {
+        if (!source.existsAsFile())
+            return fail("cannot open " + source.getFullPathName().toStdString() + ": no such file");
+        const Result result = importCabinet(source.getFullPathName().toRawUTF8(), cabinet.samples);
+        if (!result.ok)
+            return fail("cannot import " + source.getFullPathName().toStdString() +
+                        ": not a supported WAV or AIFF file (" + result.message + ")");
+        cabinet.name = source.getFileNameWithoutExtension().toStdString();
+    }
+    cabinet.name = arguments.value("name", cabinet.name);
+
+    VectorOutputStream bytes;
+    const Result written = writeCabinetFile(cabinet, slot, bytes);
+    if (!written.ok)
+        return fail(std::string("cannot write the cabinet: ") + written.message);
+    return writeOutputFile(target, bytes.getBytes()) ? 0 : exitFailure;
+}
+
+int showCabinetInfo(const Arguments& arguments, std::FILE* out)
+{
+    Cabinet cabinet;
+    int32_t index = 0;
+    if (!readCabinet(fileFromArgument(arguments.positional(0)), cabinet, &index))
+        return exitFailure;
+    float peak = 0.0f;
+    for (float sample : cabinet.samples)
+        peak = std::fmax(peak, std::fabs(sample));
+    const bool identical =
+        std::equal(cabinet.samples.begin(), cabinet.samples.begin() + cabinetHalfSampleCount,
+                   cabinet.samples.begin() + cabinetHalfSampleCount);
+    std::fprintf(out, "name: %s\nheader index: %d\npeak: %.9g\nhalves: %s\n", cabinet.name.c_str(),
+                 static_cast<int>(index), static_cast<double>(peak), identical ? "identical" : "different");
+    if (arguments.has("samples"))
+    {
+        for (float sample : cabinet.samples)
+            std::fprintf(out, "%.9g\n", static_cast<double>(sample));
+    }
+    return 0;
+}
+} // namespace
+
+std::vector<ToolCommand> cabinetCommands()
+{
+    return {
+        {"cab",
+         "import",
+         "AUDIO OUT.cab [--slot N] [--name NAME]",
+         "import a WAV or AIFF impulse response as a cabinet file",
+         "Converts the file to 48 kHz exactly as the editor's import does and writes the first 1024\n"
+         "samples of the left channel to the first half, of the right channel to the second half.\n"
+         "A .cab input is read as a cabinet file instead.\n"
+         "  --slot N     header index of the written file: 0, 1 or 2 (default 0)\n"
+         "  --name NAME  cabinet name (default: the input's file name without extension)\n"
+         "An existing OUT.cab is replaced only when the whole file was written.",
+         {"slot", "name"},
+         {},
+         2,
+         importCabinetFile},
+        {"cab",
+         "info",
+         "FILE.cab [--samples]",
+         "show a cabinet file's name, header index and peak",
+         "Prints the name, the header index, the peak magnitude and whether both halves are equal.\n"
+         "  --samples    then prints all 2048 samples, one per line: the first half, then the second",
+         {},
+         {"samples"},
+         1,
+         showCabinetInfo},
+    };
+}

@@ -1,0 +1,114 @@
+// lowrig-tool: prepares and checks the editor's files without a device.
+
+#include "ToolCommand.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+std::vector<ToolCommand> allCommands()
+{
+    std::vector<ToolCommand> commands;
+    for (auto group : {cabinetCommands, audioCommands, bundleCommands, factoryCommands})
+    {
+        for (ToolCommand& command : group())
+            commands.push_back(std::move(command));
+    }
+    return commands;
+}
+
+void printUsage(std::FILE* out, const std::vector<ToolCommand>& commands, const std::string& group)
+{
+    std::fprintf(out, "usage: lowrig-tool [--verbose] COMMAND ...\n\ncommands:\n");
+    for (const ToolCommand& command : commands)
+    {
+        if (group.empty() || group == command.group)
+            std::fprintf(out, "  %s %s %s\n      %s\n", command.group, command.name, command.usage,
+                         command.summary);
+    }
+    std::fprintf(out,
+                 "\n'lowrig-tool COMMAND --help' explains a command. --verbose shows the diagnostic log on\n"
+                 "standard error.\n");
+}
+
+void printHelp(std::FILE* out, const ToolCommand& command)
+{
+    std::fprintf(out, "usage: lowrig-tool %s %s %s\n\n%s.\n\n%s\n", command.group, command.name,
+                 command.usage, command.summary, command.details);
+}
+
+// The library's diagnostic log is written to standard output; the tool's results get their own
+// stream so that the log never mixes into them.
+std::FILE* separateResultsFromLog(bool verbose)
+{
+    std::fflush(stdout);
+    const int results = dup(STDOUT_FILENO);
+    std::FILE* out = results < 0 ? nullptr : fdopen(results, "w");
+    const int logTarget = verbose ? dup(STDERR_FILENO) : open("/dev/null", O_WRONLY);
+    if (out == nullptr || logTarget < 0 || dup2(logTarget, STDOUT_FILENO) < 0)
+        return nullptr;
+    close(logTarget);
+    return out;
+}
+
+int runCommand(const std::vector<std::string>& words, std::FILE* out)
+{
+    const std::vector<ToolCommand> commands = allCommands();
+    if (words.empty())
+        return failUsage("missing command (see: lowrig-tool --help)");
+    if (words[0] == "--help" || words[0] == "help")
+    {
+        printUsage(out, commands, "");
+        return 0;
+    }
+    bool groupKnown = false;
+    for (const ToolCommand& command : commands)
+        groupKnown = groupKnown || words[0] == command.group;
+    if (!groupKnown)
+        return failUsage("unknown command '" + words[0] + "' (see: lowrig-tool --help)");
+    if (words.size() < 2 || words[1] == "--help")
+    {
+        if (words.size() < 2)
+            return failUsage("missing command after '" + words[0] + "' (see: lowrig-tool " + words[0] +
+                             " --help)");
+        printUsage(out, commands, words[0]);
+        return 0;
+    }
+    for (const ToolCommand& command : commands)
+    {
+        if (words[0] != command.group || words[1] != command.name)
+            continue;
+        const Arguments arguments(std::vector<std::string>(words.begin() + 2, words.end()),
+                                  command.valueOptions, command.flags, command.positionalCount);
+        if (arguments.wantsHelp())
+        {
+            printHelp(out, command);
+            return 0;
+        }
+        if (!arguments.isValid())
+            return failUsage(arguments.getError() + " (usage: lowrig-tool " + command.group + " " +
+                             command.name + " " + command.usage + ")");
+        return command.run(arguments, out);
+    }
+    return failUsage("unknown command '" + words[0] + " " + words[1] + "' (see: lowrig-tool " + words[0] +
+                     " --help)");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> words(argv + 1, argv + argc);
+    const bool verbose = !words.empty() && words[0] == "--verbose";
+    if (verbose)
+        words.erase(words.begin());
+
+    std::FILE* out = separateResultsFromLog(verbose);
+    if (out == nullptr)
+        return fail("cannot set up standard output");
+    int status = runCommand(words, out);
+    if (std::fflush(out) != 0 || std::ferror(out))
+        status = fail("cannot write the results");
+    std::fclose(out);
+    return status;
+}
