@@ -6,9 +6,10 @@ namespace
 constexpr unsigned lowrigDeviceType = 2;
 } // namespace
 
-Connection::Connection(Tolvane::IUSBHIDDevice* usbDevice, int readTimeoutMs)
+Connection::Connection(Tolvane::IUSBHIDDevice* usbDevice, int readTimeoutMs,
+                       Tolvane::ProtocolTimeouts timeouts)
     : device(usbDevice), packetIO(std::make_unique<Tolvane::TolvaneUSBPacketIO>(usbDevice, readTimeoutMs)),
-      protocol(std::make_unique<Tolvane::TolvaneProtocol>(packetIO.get(), lowrigDeviceType))
+      protocol(std::make_unique<Tolvane::TolvaneProtocol>(packetIO.get(), lowrigDeviceType, timeouts))
 {
 }
 

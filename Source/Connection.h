@@ -12,7 +12,8 @@ struct Connection
 {
     // device is borrowed (the device manager owns it) and must stay open until the connection is
     // gone. The transport starts reading at once; each read waits at most readTimeoutMs.
-    explicit Connection(Tolvane::IUSBHIDDevice* device, int readTimeoutMs = 1000);
+    explicit Connection(Tolvane::IUSBHIDDevice* device, int readTimeoutMs = 1000,
+                        Tolvane::ProtocolTimeouts timeouts = {});
     // Destroys the protocol, then the transport (joining its reader); leaves the device open.
     ~Connection();
     Connection(const Connection&) = delete;

@@ -71,7 +71,7 @@ void LowrigEditorApplication::deviceAdded(Tolvane::IUSBHIDDevice* device)
     // One device at a time: a further one stays open and held by the manager, unused.
     if (connection != nullptr)
         return;
-    connection = std::make_unique<Connection>(device, options.readTimeoutMs);
+    connection = std::make_unique<Connection>(device, options.readTimeoutMs, options.protocolTimeouts);
     if (service != nullptr)
         service->connect(connection->protocol.get());
 }

@@ -16,6 +16,7 @@ struct ApplicationOptions
     int pollIntervalMs = 1000;
     // Read timeout of each connection's transport, which bounds how long its destruction takes.
     int readTimeoutMs = 1000;
+    Tolvane::ProtocolTimeouts protocolTimeouts;
     // No minimum system firmware; DSP firmware 1.2.0 or newer.
     Lowrig::ServiceConfig serviceConfig = {{0, 0, 0, 0}, {1, 2, 0, 0}};
 };
