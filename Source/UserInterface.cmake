@@ -13,6 +13,11 @@ set(LOWRIG_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BusySpinner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OverlayComponent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZoomWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainComponent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainComponentControls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainComponentUpdate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatusPresentation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoutingPath.cpp
 )
 
 add_library(LowrigUI STATIC ${LOWRIG_UI_SOURCES})

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "LowrigEditorService.h"
+#include "MainComponent.h"
+#include "SimulatedHidBus.h"
+#include "SimulatedLowrigDevice.h"
+#include "TolvaneProtocol.h"
+#include "TolvaneUSBPacketIO.h"
+#include "USBDeviceManager.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// The editor service over a simulated Lowrig device on a simulated HID bus, connected the way the
+// application connects the device in use, with waits short enough for tests. The test's thread is
+// the GUI thread.
+class SimulatedEditorRig
+{
+public:
+    explicit SimulatedEditorRig(Simulation::SimulatedLowrigConfig deviceConfig = {})
+        : device(deviceConfig), service(&serviceConfig())
+    {
+    }
+    // The service goes first, then the connection, then the device: the application's order.
+    ~SimulatedEditorRig()
+    {
+        service.disconnect();
+        protocol.reset();
+        transport.reset();
+        hidDevice.reset();
+    }
+
+    // Attaches the device and hands a new connection to the service, which starts its refresh.
+    void connect()
+    {
+        device.attach(bus);
+        const auto path = device.currentPath();
+        auto* handle = bus.openPath(path.c_str());
+        ASSERT_NE(handle, nullptr);
+        hidDevice = std::make_unique<Tolvane::USBDeviceManager::HIDDevice>(bus, handle, path, 0x04D8, 0x003F);
+        transport = std::make_unique<Tolvane::TolvaneUSBPacketIO>(hidDevice.get(), 20);
+        Tolvane::ProtocolTimeouts timeouts;
+        timeouts.transactionMs = 1000;
+        timeouts.pingMs = 500;
+        protocol = std::make_unique<Tolvane::TolvaneProtocol>(transport.get(), 2, timeouts);
+        service.connect(protocol.get());
+    }
+
+    static const Lowrig::ServiceConfig& serviceConfig()
+    {
+        static const Lowrig::ServiceConfig config = []
+        {
+            Lowrig::ServiceConfig c;
+            c.minDspVersion = {1, 2, 0, 0};
+            c.settleMs = 10;
+            c.reconnectPollMs = 10;
+            c.readyWaitMs = 10;
+            return c;
+        }();
+        return config;
+    }
+
+    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedLowrigDevice device;
+
+private:
+    std::unique_ptr<Tolvane::USBDeviceManager::HIDDevice> hidDevice;
+    std::unique_ptr<Tolvane::TolvaneUSBPacketIO> transport;
+    std::unique_ptr<Tolvane::TolvaneProtocol> protocol;
+
+public:
+    Lowrig::LowrigEditorService service;
+};
+
+// Dispatches GUI messages until condition holds or timeout passes; returns whether it held.
+inline bool dispatchUntil(const std::function<bool()>& condition,
+                          std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+    }
+    return true;
+}
+
+// The main component over the rig, built on the test's thread, which JUCE makes its GUI thread.
+class MainComponentTest : public testing::Test
+{
+protected:
+    explicit MainComponentTest(Simulation::SimulatedLowrigConfig deviceConfig = {}) : rig(deviceConfig) {}
+
+    void create() { main = std::make_unique<MainComponent>(nullptr, &rig.service); }
+    // Connects, waits for the refresh to end in Idle and for the window to show it.
+    void createConnected()
+    {
+        create();
+        rig.connect();
+        ASSERT_TRUE(dispatchUntil(
+            [this] {
+                return rig.service.getState() == Lowrig::LowrigEditorService::Idle &&
+                       !child("overlay")->isVisible();
+            }));
+    }
+
+    juce::Component* child(const juce::String& id) { return main->findChildWithID(id); }
+    template <typename Widget>
+    Widget& widget(const juce::String& id)
+    {
+        auto* found = dynamic_cast<Widget*>(child(id));
+        EXPECT_NE(found, nullptr) << id;
+        return *found;
+    }
+
+    // True once the device has received value for the parameter at address as its latest one.
+    bool deviceLatest(uint16_t address, float value)
+    {
+        const auto received = rig.device.receivedParameters();
+        for (auto it = received.rbegin(); it != received.rend(); ++it)
+            if (it->address == address)
+                return it->value == value;
+        return false;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    SimulatedEditorRig rig;
+    std::unique_ptr<MainComponent> main;
+};

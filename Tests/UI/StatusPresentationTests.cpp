@@ -1,0 +1,55 @@
+#include "StatusPresentation.h"
+
+#include <gtest/gtest.h>
+
+using State = Lowrig::LowrigEditorService::State;
+
+TEST(StatusPresentation, EachStateHasItsTextBusyIndicatorAndProgressBar)
+{
+    struct Case
+    {
+        int32_t state;
+        const char* text;
+        bool busy;
+        bool progress;
+    };
+    const Case cases[] = {
+        {State::NotConnected, "Not Connected", false, false},
+        {State::Idle, "", false, false},
+        {State::Busy, "Busy", true, false},
+        {State::Refreshing, "Refreshing...", true, false},
+        {State::Sending, "Sending...", true, false},
+        {State::Receiving, "Receiving...", true, false},
+        {State::Restoring, "Sending...", true, true},
+        {State::BackingUp, "Receiving...", true, true},
+        {State::UpdatingFirmware, "Updating FW...", true, true},
+        {State::AwaitingReconnect, "Update Complete\nPlease disconnect/reconnect power supply", false, false},
+        {State::FirmwareUpdateRequired,
+         "Firmware update required\nSelect 'Update Firmware' from the file menu", false, false},
+        {State::ErrorState, "Error:\nFailed to get globals", false, false},
+        {12, "", false, false},
+        {-1, "", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        const auto view = statusViewFor(c.state, "Failed to get globals");
+        EXPECT_EQ(view.text, c.text) << c.state;
+        EXPECT_EQ(view.busy, c.busy) << c.state;
+        EXPECT_EQ(view.showsProgress, c.progress) << c.state;
+    }
+}
+
+TEST(StatusPresentation, TheVersionLineShowsTheDspFirmwareOfAConnectedDevice)
+{
+    Tolvane::TolvaneData::FirmwareVersionInfo version;
+    version.systemMajor = 9;
+    version.dspMajor = 1;
+    version.dspMinor = 2;
+    version.dspPatch = 3;
+    EXPECT_EQ(versionLine(true, version), "Editor Version: 1.2.1.0   -   Firmware Version: 1.2.3");
+    EXPECT_EQ(versionLine(false, version), "Editor Version: 1.2.1.0   -   Firmware Version: (unknown)");
+    version.reserved2 = 7;
+    EXPECT_EQ(versionLine(true, version), "Editor Version: 1.2.1.0   -   Firmware Version: 1.2.3.7");
+    version.dspMajor = 200;
+    EXPECT_EQ(versionLine(true, version), "Editor Version: 1.2.1.0   -   Firmware Version: 200.2.3.7");
+}
