@@ -20,13 +20,6 @@ Simulation::SimulatedLowrigConfig deviceWithDsp(uint8_t major, uint8_t minor, ui
     return config;
 }
 
-uint32_t bitsOf(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
 } // namespace
 
 class ServiceAttach : public ServiceTest

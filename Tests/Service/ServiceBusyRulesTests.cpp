@@ -68,13 +68,6 @@ const char* nameOf(State state)
     }
 }
 
-LowrigArchive firmwareArchive()
-{
-    LowrigArchive archive;
-    archive.firmwareImage = std::make_unique<std::vector<uint8_t>>(firmwareImage(1, 2, 5));
-    return archive;
-}
-
 LowrigArchive oneCabinetArchive()
 {
     LowrigArchive archive;
@@ -165,12 +158,12 @@ protected:
             ASSERT_TRUE(service().beginRestore(oneCabinetArchive(), hold).ok);
             break;
         case LowrigEditorService::UpdatingFirmware:
-            ASSERT_TRUE(service().beginFirmwareUpdate(firmwareArchive(), hold).ok);
+            ASSERT_TRUE(service().beginFirmwareUpdate(archiveWith(firmwareImage(1, 2, 5)), hold).ok);
             break;
         case LowrigEditorService::AwaitingReconnect:
             // The application does not look, so the restart goes unseen.
             app->setScanning(false);
-            ASSERT_TRUE(service().beginFirmwareUpdate(firmwareArchive(), {}).ok);
+            ASSERT_TRUE(service().beginFirmwareUpdate(archiveWith(firmwareImage(1, 2, 5)), {}).ok);
             ASSERT_TRUE(awaitState(state));
             return;
         default:
@@ -192,7 +185,7 @@ protected:
         case Operation::Restore:
             return service().beginRestore(oneCabinetArchive(), {});
         case Operation::FirmwareUpdate:
-            return service().beginFirmwareUpdate(firmwareArchive(), {});
+            return service().beginFirmwareUpdate(archiveWith(firmwareImage(1, 2, 5)), {});
         case Operation::SetCabinet:
             return service().setCabinet(1, writtenCabinet());
         }

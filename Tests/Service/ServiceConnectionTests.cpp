@@ -10,13 +10,6 @@ using Tolvane::TolvaneData::LowrigArchive;
 namespace
 {
 
-LowrigArchive archiveWith(std::vector<uint8_t> image)
-{
-    LowrigArchive archive;
-    archive.firmwareImage = std::make_unique<std::vector<uint8_t>>(std::move(image));
-    return archive;
-}
-
 // Bounded look for something that must not happen.
 bool happensSoon(const std::function<bool()>& condition)
 {

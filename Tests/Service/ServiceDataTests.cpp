@@ -17,13 +17,6 @@ using Tolvane::TolvaneData::LowrigArchive;
 namespace
 {
 
-uint32_t bitsOf(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
 CabinetSamples samplesFor(unsigned seed)
 {
     CabinetSamples samples{};

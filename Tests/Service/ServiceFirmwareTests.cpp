@@ -20,13 +20,6 @@ Simulation::SimulatedLowrigConfig oldDevice()
     return config;
 }
 
-LowrigArchive archiveWith(std::vector<uint8_t> image)
-{
-    LowrigArchive archive;
-    archive.firmwareImage = std::make_unique<std::vector<uint8_t>>(std::move(image));
-    return archive;
-}
-
 std::vector<uint8_t> builtInImage()
 {
     const LowrigBuiltInData::EmbeddedFile file = LowrigBuiltInData::builtInFirmware();

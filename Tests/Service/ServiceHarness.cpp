@@ -3,6 +3,8 @@
 #include "Await.h"
 #include "DeviceFirmwareFormat.h"
 
+#include <cstring>
+
 namespace ServiceTesting
 {
 
@@ -252,6 +254,20 @@ std::vector<uint8_t> firmwareImage(uint8_t major, uint8_t minor, uint8_t patch, 
     for (size_t i = 0; i < payload.size(); ++i)
         payload[i] = static_cast<uint8_t>(i * 7 + 3);
     return Simulation::buildDeviceFirmwareImage(major, minor, patch, payload);
+}
+
+Tolvane::TolvaneData::LowrigArchive archiveWith(std::vector<uint8_t> image)
+{
+    Tolvane::TolvaneData::LowrigArchive archive;
+    archive.firmwareImage = std::make_unique<std::vector<uint8_t>>(std::move(image));
+    return archive;
+}
+
+uint32_t bitsOf(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
 }
 
 bool contains(const std::string& text, const std::string& part)

@@ -130,6 +130,10 @@ private:
 
 // A firmware image the simulated device accepts, installing DSP version major.minor.patch.
 std::vector<uint8_t> firmwareImage(uint8_t major, uint8_t minor, uint8_t patch, size_t payloadSize = 200);
+// An archive holding only that image.
+Tolvane::TolvaneData::LowrigArchive archiveWith(std::vector<uint8_t> image);
+// The bit pattern a globals entry holds for value.
+uint32_t bitsOf(float value);
 
 // A device attached to a simulated bus and the application around the service, for one test.
 class ServiceTest : public ::testing::Test
