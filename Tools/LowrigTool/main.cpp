@@ -18,14 +18,22 @@ std::vector<ToolCommand> allCommands()
     return commands;
 }
 
+// "group name usage", without a trailing space for commands that take no arguments.
+std::string commandLine(const ToolCommand& command)
+{
+    std::string line = std::string(command.group) + " " + command.name;
+    if (*command.usage != '\0')
+        line += std::string(" ") + command.usage;
+    return line;
+}
+
 void printUsage(std::FILE* out, const std::vector<ToolCommand>& commands, const std::string& group)
 {
     std::fprintf(out, "usage: lowrig-tool [--verbose] COMMAND ...\n\ncommands:\n");
     for (const ToolCommand& command : commands)
     {
         if (group.empty() || group == command.group)
-            std::fprintf(out, "  %s %s %s\n      %s\n", command.group, command.name, command.usage,
-                         command.summary);
+            std::fprintf(out, "  %s\n      %s\n", commandLine(command).c_str(), command.summary);
     }
     std::fprintf(out,
                  "\n'lowrig-tool COMMAND --help' explains a command. --verbose shows the diagnostic log on\n"
@@ -34,8 +42,8 @@ void printUsage(std::FILE* out, const std::vector<ToolCommand>& commands, const 
 
 void printHelp(std::FILE* out, const ToolCommand& command)
 {
-    std::fprintf(out, "usage: lowrig-tool %s %s %s\n\n%s.\n\n%s\n", command.group, command.name,
-                 command.usage, command.summary, command.details);
+    std::fprintf(out, "usage: lowrig-tool %s\n\n%s.\n\n%s\n", commandLine(command).c_str(), command.summary,
+                 command.details);
 }
 
 // The library's diagnostic log is written to standard output; the tool's results get their own
@@ -87,8 +95,7 @@ int runCommand(const std::vector<std::string>& words, std::FILE* out)
             return 0;
         }
         if (!arguments.isValid())
-            return failUsage(arguments.getError() + " (usage: lowrig-tool " + command.group + " " +
-                             command.name + " " + command.usage + ")");
+            return failUsage(arguments.getError() + " (usage: lowrig-tool " + commandLine(command) + ")");
         return command.run(arguments, out);
     }
     return failUsage("unknown command '" + words[0] + " " + words[1] + "' (see: lowrig-tool " + words[0] +

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+// Runs the built lowrig-tool (its path comes from the build) in a folder and collects what it
+// printed on each stream.
+struct ToolRun
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+
+    std::vector<std::string> errLines() const
+    {
+        std::vector<std::string> lines;
+        juce::StringArray split;
+        split.addLines(juce::String(err));
+        split.removeEmptyStrings();
+        for (const auto& line : split)
+            lines.push_back(line.toStdString());
+        return lines;
+    }
+};
+
+inline ToolRun runTool(const juce::File& folder, const std::vector<std::string>& arguments)
+{
+    const juce::File outFile = folder.getNonexistentChildFile(".tool-out", ".txt");
+    const juce::File errFile = folder.getNonexistentChildFile(".tool-err", ".txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.getFullPathName().toRawUTF8(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.getFullPathName().toRawUTF8(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The tool resolves relative paths against its working folder.
+    posix_spawn_file_actions_addchdir_np(&actions, folder.getFullPathName().toRawUTF8());
+    std::vector<std::string> words = {LOWRIG_TOOL_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    extern char** environ;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+
+    ToolRun run;
+    int status = 0;
+    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    run.out = outFile.loadFileAsString().toStdString();
+    run.err = errFile.loadFileAsString().toStdString();
+    outFile.deleteFile();
+    errFile.deleteFile();
+    return run;
+}
