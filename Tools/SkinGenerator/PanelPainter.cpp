@@ -174,10 +174,15 @@ void paintSignalChain(juce::Graphics& g)
         g.setColour(juce::Colour(0xff52565d));
         g.drawRoundedRectangle(module.reduced(0.25f), 3.0f, 0.8f);
 
+        // Narrow modules get a somewhat smaller font, then slightly narrower letters.
+        auto font = captionFont(8.5f);
+        while (font.getStringWidthFloat(Skin::routingStageNames[i]) > module.getWidth() - 4.0f &&
+               font.getHeight() > 5.0f)
+            font = font.withHeight(font.getHeight() - 0.25f);
         g.setColour(engraving);
-        g.setFont(captionFont(8.5f));
+        g.setFont(font);
         g.drawFittedText(Skin::routingStageNames[i], module.toNearestInt(), juce::Justification::centred, 1,
-                         0.6f);
+                         0.7f);
 
         paintJack(g, {nodeX, float(Skin::routingPoints[i].y)}, 4.5f);
         left = nodeX;
