@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -24,6 +22,9 @@ void PrintTo(const Point<T>& p, std::ostream* os)
 }
 } // namespace juce
 
+// Makes Xlib ignore protocol errors instead of ending the process.
+void ignoreXErrors();
+
 // JUCE's GUI for the whole test process, created on the thread that runs the tests, which thus
 // becomes the message thread. JUCE ignores X errors only inside an application; without a window
 // manager some of its property queries fail, and Xlib's default handler would end the process.
@@ -32,7 +33,7 @@ class JuceGuiEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        ignoreXErrors();
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
     void TearDown() override { gui.reset(); }
