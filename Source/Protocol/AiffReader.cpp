@@ -72,12 +72,11 @@ void parseAiff(const char* path, const AudioOutputs& outputs)
     if (formSize < 5)
         throw waverror::Malformed;
 
-    const bool wantsSound = outputs.wantsSound();
     AiffFormat format;
     bool haveCommon = false;
     bool haveSound = false;
     int64_t soundSize = 0;
-    std::vector<uint8_t> sound;
+    int64_t soundOffset = 0;
     for (int64_t remaining = static_cast<int64_t>(formSize) - 4; remaining > 0;)
     {
         uint8_t chunk[8];
@@ -99,13 +98,7 @@ void parseAiff(const char* path, const AudioOutputs& outputs)
             soundSize = static_cast<int64_t>(size) - soundHeaderSize;
             if (soundSize < 1)
                 throw waverror::Malformed;
-            if (wantsSound)
-                sound = file.readSoundData(soundSize);
-            else
-            {
-                file.requireBytes(soundSize);
-                file.skip(soundSize);
-            }
+            soundOffset = file.skipSoundData(soundSize);
             haveSound = true;
             remaining -= size;
             // The pad byte after odd-sized data belongs to the form like any other byte.
@@ -136,8 +129,8 @@ void parseAiff(const char* path, const AudioOutputs& outputs)
         throw waverror::Malformed;
 
     reportFormat(outputs, static_cast<int>(format.sampleRate), format.channels);
-    if (wantsSound)
-        deliverSound(outputs, sound.data(),
+    if (outputs.wantsSound())
+        deliverSound(outputs, file, soundOffset,
                      {SampleCoding::SignedBigEndian, width, format.channels, frameSize,
                       static_cast<int>(format.frames)});
 }

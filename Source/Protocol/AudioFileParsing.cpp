@@ -2,6 +2,7 @@
 
 #include "ByteOrder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -45,18 +46,24 @@ void ChunkFile::skip(int64_t count)
     position += count;
 }
 
-void ChunkFile::requireBytes(int64_t count) const
+int64_t ChunkFile::skipSoundData(int64_t count)
 {
     if (count < 0 || count > length - position)
         throw waverror::Malformed;
+    const int64_t start = position;
+    skip(count);
+    return start;
 }
 
-std::vector<uint8_t> ChunkFile::readSoundData(int64_t count)
+void ChunkFile::readAt(int64_t offset, void* buffer, size_t count)
 {
-    requireBytes(count);
-    std::vector<uint8_t> data(static_cast<size_t>(count));
-    read(data.data(), data.size());
-    return data;
+    if (offset != position)
+    {
+        if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+            throw waverror::Malformed;
+        position = offset;
+    }
+    read(buffer, count);
 }
 
 bool sameId(const uint8_t* id, const char* name)
@@ -93,33 +100,67 @@ void reportFormat(const AudioOutputs& outputs, int sampleRate, int channels)
 namespace
 {
 
-int32_t signExtend(uint32_t value, int bits)
-{
-    const uint32_t sign = 1u << (bits - 1);
-    return static_cast<int32_t>((value ^ sign) - sign);
-}
-
-double decodeSample(const uint8_t* p, SampleCoding coding, int width)
+// A signed integer sample of width bytes, left-justified in 32 bits.
+template <int width, bool bigEndian>
+int32_t justifiedSample(const uint8_t* p)
 {
     uint32_t raw = 0;
-    switch (coding)
+    for (int i = 0; i < width; ++i)
+        raw |= static_cast<uint32_t>(p[bigEndian ? i : width - 1 - i]) << (8 * (3 - i));
+    return static_cast<int32_t>(raw);
+}
+
+template <int width, bool bigEndian>
+double signedSample(const uint8_t* p)
+{
+    // 2^31 for every width, since the sample is left-justified; exact, as a power of two.
+    return justifiedSample<width, bigEndian>(p) * (1.0 / 2147483648.0);
+}
+
+double unsignedByteSample(const uint8_t* p)
+{
+    return (static_cast<int>(p[0]) - 128) * (1.0 / 128);
+}
+
+double floatSample(const uint8_t* p)
+{
+    return readFloatLE(p);
+}
+
+template <typename Decode>
+void decodeFrames(const uint8_t* data, size_t frames, const SoundLayout& layout, double* left, double* right,
+                  Decode decode)
+{
+    const auto stride = static_cast<size_t>(layout.frameStride);
+    if (layout.channels == 1)
+        for (size_t frame = 0; frame < frames; ++frame)
+            left[frame] = right[frame] = decode(data + frame * stride);
+    else
+        for (size_t frame = 0; frame < frames; ++frame)
+        {
+            left[frame] = decode(data + frame * stride);
+            right[frame] = decode(data + frame * stride + layout.width);
+        }
+}
+
+template <bool bigEndian>
+void decodeSigned(const uint8_t* data, size_t frames, const SoundLayout& layout, double* left, double* right)
+{
+    switch (layout.width)
     {
-    case SampleCoding::UnsignedLittleEndian:
-        return (static_cast<int>(p[0]) - 128) / 128.0;
-    case SampleCoding::FloatLittleEndian:
-        return readFloatLE(p);
-    case SampleCoding::SignedLittleEndian:
-        for (int i = width - 1; i >= 0; --i)
-            raw = (raw << 8) | p[i];
-        break;
-    case SampleCoding::SignedBigEndian:
-        for (int i = 0; i < width; ++i)
-            raw = (raw << 8) | p[i];
-        break;
+    case 1:
+        return decodeFrames(data, frames, layout, left, right,
+                            [](const uint8_t* p) { return signedSample<1, bigEndian>(p); });
+    case 2:
+        return decodeFrames(data, frames, layout, left, right,
+                            [](const uint8_t* p) { return signedSample<2, bigEndian>(p); });
+    case 3:
+        return decodeFrames(data, frames, layout, left, right,
+                            [](const uint8_t* p) { return signedSample<3, bigEndian>(p); });
+    default:
+        return decodeFrames(data, frames, layout, left, right,
+                            [](const uint8_t* p) { return signedSample<4, bigEndian>(p); });
     }
-    // 2^(bits - 1): 128, 32768, 8388608 or 2147483648.
-    const double fullScale = static_cast<double>(1u << (8 * width - 1));
-    return signExtend(raw, 8 * width) / fullScale;
 }
 
 void releaseArrays(double** left, double** right)
@@ -131,19 +172,38 @@ void releaseArrays(double** left, double** right)
     *right = nullptr;
 }
 
+void decodeBlock(const uint8_t* data, size_t frames, const SoundLayout& layout, double* left, double* right)
+{
+    switch (layout.coding)
+    {
+    case SampleCoding::UnsignedLittleEndian:
+        return decodeFrames(data, frames, layout, left, right,
+                            [](const uint8_t* p) { return unsignedByteSample(p); });
+    case SampleCoding::FloatLittleEndian:
+        return decodeFrames(data, frames, layout, left, right,
+                            [](const uint8_t* p) { return floatSample(p); });
+    case SampleCoding::SignedLittleEndian:
+        return decodeSigned<false>(data, frames, layout, left, right);
+    case SampleCoding::SignedBigEndian:
+        return decodeSigned<true>(data, frames, layout, left, right);
+    }
+}
+
 } // namespace
 
-void deliverSound(const AudioOutputs& outputs, const uint8_t* data, const SoundLayout& layout)
+void deliverSound(const AudioOutputs& outputs, ChunkFile& file, int64_t offset, const SoundLayout& layout)
 {
     const auto frames = static_cast<size_t>(layout.frames);
+    const auto stride = static_cast<size_t>(layout.frameStride);
     std::unique_ptr<double[]> left(new double[frames]);
     std::unique_ptr<double[]> right(new double[frames]);
-    for (size_t frame = 0; frame < frames; ++frame)
+    const size_t framesPerBlock = std::max<size_t>(1, 65536 / stride);
+    std::vector<uint8_t> block(framesPerBlock * stride);
+    for (size_t first = 0; first < frames; first += framesPerBlock)
     {
-        const uint8_t* p = data + frame * static_cast<size_t>(layout.frameStride);
-        left[frame] = decodeSample(p, layout.coding, layout.width);
-        right[frame] =
-            layout.channels == 1 ? left[frame] : decodeSample(p + layout.width, layout.coding, layout.width);
+        const size_t count = std::min(framesPerBlock, frames - first);
+        file.readAt(offset + static_cast<int64_t>(first * stride), block.data(), count * stride);
+        decodeBlock(block.data(), count, layout, left.get() + first, right.get() + first);
     }
     releaseArrays(outputs.left, outputs.right);
     *outputs.left = left.release();

@@ -29,11 +29,11 @@ public:
     void read(void* buffer, size_t count);
     // Moves count bytes forward; throws Malformed when the seek fails.
     void skip(int64_t count);
-    // Reads count bytes of sound data into a new buffer. Throws Malformed before allocating when
-    // the file does not hold that many bytes after the current position.
-    std::vector<uint8_t> readSoundData(int64_t count);
-    // Throws Malformed when the file does not hold count bytes after the current position.
-    void requireBytes(int64_t count) const;
+    // Skips count bytes of sound data and returns where they begin. Throws Malformed when the file
+    // does not hold that many bytes after the current position.
+    int64_t skipSoundData(int64_t count);
+    // Reads exactly count bytes from offset on; throws Malformed when that fails.
+    void readAt(int64_t offset, void* buffer, size_t count);
 
 private:
     std::FILE* file = nullptr;
@@ -86,9 +86,10 @@ struct AudioOutputs
 // Writes the sample rate and mono flag where given.
 void reportFormat(const AudioOutputs& outputs, int sampleRate, int channels);
 
-// Decodes layout.frames frames of data (at least frames * frameStride bytes) into new arrays and
-// stores them and the frame count.
-void deliverSound(const AudioOutputs& outputs, const uint8_t* data, const SoundLayout& layout);
+// Decodes layout.frames frames from offset on in the file (which holds frames * frameStride bytes
+// there) into new arrays and stores them and the frame count. The file is read in blocks, so that
+// the only large buffers are the two arrays handed out.
+void deliverSound(const AudioOutputs& outputs, ChunkFile& file, int64_t offset, const SoundLayout& layout);
 
 // Runs parse, turning a thrown waverror (or a failed allocation, as Malformed) into false and
 // *failure.

@@ -44,7 +44,7 @@ double besselI0(double x)
 
 ResamplerFilterTable::ResamplerFilterTable(int filterLengthMultiplier, double tableResolution)
     : wingLength(static_cast<int>((filterLengthMultiplier - 1) * tableResolution * 0.5)),
-      filter(static_cast<size_t>(wingLength)), delta(static_cast<size_t>(wingLength))
+      coefficients(static_cast<size_t>(wingLength))
 {
     const double windowScale = 1.0 / besselI0(kaiserBeta);
     const double last = wingLength - 1;
@@ -53,11 +53,11 @@ ResamplerFilterTable::ResamplerFilterTable(int filterLengthMultiplier, double ta
         const double r = i / last;
         const double window = besselI0(kaiserBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) * windowScale;
         const double t = i * pi / tableResolution;
-        filter[i] = (i == 0 ? rolloff : std::sin(rolloff * t) / t) * window;
+        coefficients[static_cast<size_t>(i)].value = (i == 0 ? rolloff : std::sin(rolloff * t) / t) * window;
     }
-    for (int i = 0; i + 1 < wingLength; ++i)
-        delta[i] = filter[i + 1] - filter[i];
-    delta[wingLength - 1] = -filter[wingLength - 1];
+    for (size_t i = 0; i + 1 < coefficients.size(); ++i)
+        coefficients[i].delta = coefficients[i + 1].value - coefficients[i].value;
+    coefficients.back().delta = -coefficients.back().value;
 }
 
 std::shared_ptr<const ResamplerFilterTable> ResamplerFilterTable::shared(int filterLengthMultiplier,
@@ -166,8 +166,9 @@ double fixedStepWing(const ResamplerFilterTable& table, bool interpolate, const 
     int index = static_cast<int>(start);
     const double fraction = interpolate ? start - index : 0.0;
     double sum = 0.0;
+    const ResamplerFilterTable::Coefficient* coefficients = table.coefficients.data();
     for (; index < limit; index += step, x += direction)
-        sum += (table.filter[index] + fraction * table.delta[index]) * *x;
+        sum += (coefficients[index].value + fraction * coefficients[index].delta) * *x;
     return sum;
 }
 
@@ -181,9 +182,8 @@ double scaledStepWing(const ResamplerFilterTable& table, bool interpolate, const
         const int index = static_cast<int>(position);
         if (index >= limit)
             break;
-        const double coefficient =
-            interpolate ? table.filter[index] + (position - index) * table.delta[index] : table.filter[index];
-        sum += coefficient * *x;
+        const ResamplerFilterTable::Coefficient& entry = table.coefficients[static_cast<size_t>(index)];
+        sum += (interpolate ? entry.value + (position - index) * entry.delta : entry.value) * *x;
     }
     return sum;
 }

@@ -23,10 +23,19 @@ struct ResamplerFilterTable
     static std::shared_ptr<const ResamplerFilterTable> shared(int filterLengthMultiplier,
                                                               double tableResolution);
 
+    // Each entry beside its difference, so that one filter tap reads one cache line.
+    struct Coefficient
+    {
+        double value;
+        // The next entry's value minus this one's; for the last entry, minus its value.
+        double delta;
+    };
+
+    double filter(int i) const { return coefficients[static_cast<size_t>(i)].value; }
+    double delta(int i) const { return coefficients[static_cast<size_t>(i)].delta; }
+
     int wingLength;
-    std::vector<double> filter;
-    // delta[i] = filter[i + 1] - filter[i]; the last entry is minus the last filter value.
-    std::vector<double> delta;
+    std::vector<Coefficient> coefficients;
 };
 
 class Resampler

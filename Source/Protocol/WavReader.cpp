@@ -83,12 +83,11 @@ void parseWav(const char* path, const AudioOutputs& outputs)
     if (riffSize < 5)
         throw waverror::Malformed;
 
-    const bool wantsSound = outputs.wantsSound();
     WavFormat format;
     bool haveFormat = false;
     bool haveData = false;
     int64_t dataSize = 0;
-    std::vector<uint8_t> data;
+    int64_t dataOffset = 0;
     for (int64_t remaining = static_cast<int64_t>(riffSize) - 4; remaining > 0;)
     {
         uint8_t chunk[8];
@@ -106,13 +105,7 @@ void parseWav(const char* path, const AudioOutputs& outputs)
             if (static_cast<int32_t>(size) < 1)
                 throw waverror::Malformed;
             dataSize = size;
-            if (wantsSound)
-                data = file.readSoundData(dataSize);
-            else
-            {
-                file.requireBytes(dataSize);
-                file.skip(dataSize);
-            }
+            dataOffset = file.skipSoundData(dataSize);
             haveData = true;
             remaining -= dataSize;
             if (size & 1u)
@@ -149,8 +142,8 @@ void parseWav(const char* path, const AudioOutputs& outputs)
         throw waverror::Malformed;
 
     reportFormat(outputs, static_cast<int>(format.sampleRate), format.channels);
-    if (wantsSound)
-        deliverSound(outputs, data.data(),
+    if (outputs.wantsSound())
+        deliverSound(outputs, file, dataOffset,
                      {coding, width, format.channels, format.blockAlign,
                       static_cast<int>(dataSize / format.blockAlign)});
 }

@@ -60,15 +60,14 @@ TEST(Resampler, buildsTheTablesAndBuffersOfTheEditorsConstants)
     const auto resampler = editorResampler();
     const auto& table = resampler->getFilterTable();
     EXPECT_EQ(table.wingLength, 69632);
-    ASSERT_EQ(table.filter.size(), 69632u);
-    ASSERT_EQ(table.delta.size(), 69632u);
-    EXPECT_DOUBLE_EQ(table.filter[0], 0.9);
+    ASSERT_EQ(table.coefficients.size(), 69632u);
+    EXPECT_DOUBLE_EQ(table.filter(0), 0.9);
     // sin(0.9 t) / t at t = pi (one input period), under the Kaiser window.
-    EXPECT_NEAR(table.filter[4096], std::sin(0.9 * pi) / pi, 0.01);
-    EXPECT_EQ(table.delta[100], table.filter[101] - table.filter[100]);
-    EXPECT_EQ(table.delta[69631], -table.filter[69631]);
+    EXPECT_NEAR(table.filter(4096), std::sin(0.9 * pi) / pi, 0.01);
+    EXPECT_EQ(table.delta(100), table.filter(101) - table.filter(100));
+    EXPECT_EQ(table.delta(69631), -table.filter(69631));
     // The window's edge: I0(0) / I0(6) of the sinc's value there.
-    EXPECT_LT(std::abs(table.filter[69631]), 3e-4);
+    EXPECT_LT(std::abs(table.filter(69631)), 3e-4);
     EXPECT_EQ(resampler->getHistory(), 226);
     EXPECT_EQ(resampler->getInputBufferSize(), 4096);
     EXPECT_EQ(resampler->getOutputBufferSize(), 49154);

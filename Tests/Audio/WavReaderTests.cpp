@@ -415,10 +415,11 @@ TEST(WavReader, arraysAlreadyHeldAreReleasedBeforeNewOnesAreStored)
     ASSERT_TRUE(Tolvane::readWavFile(file.c_str(), &left, &right, &frames, nullptr, nullptr));
     EXPECT_EQ(frames, 2);
     // One array held in both places is released once.
-    double* shared = new double[3];
-    right = shared;
     delete[] left;
+    delete[] right;
+    double* shared = new double[3];
     left = shared;
+    right = shared;
     ASSERT_TRUE(Tolvane::readWavFile(file.c_str(), &left, &right, &frames, nullptr, nullptr));
     EXPECT_NE(left, right);
     EXPECT_EQ(right[1], -2000.0 / 32768);
