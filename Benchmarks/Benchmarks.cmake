@@ -1,0 +1,6 @@
+# libresample is the accuracy and speed reference of the cabinet import; only the benchmark links
+# it. Debian's libresample.pc leaves out the library itself, so it is found directly.
+find_library(LIBRESAMPLE_LIBRARY resample REQUIRED)
+find_path(LIBRESAMPLE_INCLUDE_DIR libresample.h REQUIRED)
+lowrig_add_benchmark(ImportBenchmarks ImportBenchmarks.cpp Tolvane ${LIBRESAMPLE_LIBRARY})
+target_include_directories(ImportBenchmarks SYSTEM PRIVATE ${LIBRESAMPLE_INCLUDE_DIR})
