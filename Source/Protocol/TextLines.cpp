@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace Tolvane
@@ -27,11 +28,20 @@ Result TextLineReader::readLine(std::string& line)
             filled = count;
             position = 0;
         }
-        const char c = static_cast<char>(buffer[position++]);
-        if (c == '\n')
+        const uint8_t* start = buffer + position;
+        const auto* end = static_cast<const uint8_t*>(std::memchr(start, '\n', filled - position));
+        const uint8_t* stop = end != nullptr ? end : buffer + filled;
+        for (const uint8_t* p = start; p != stop; ++p)
+        {
+            if (*p != '\r')
+                line.push_back(static_cast<char>(*p));
+        }
+        position = static_cast<size_t>(stop - buffer);
+        if (end != nullptr)
+        {
+            ++position;
             return Result::success;
-        if (c != '\r')
-            line.push_back(c);
+        }
     }
 }
 
@@ -49,6 +59,20 @@ bool isBlankLine(const std::string& line)
     }
     return true;
 }
+
+namespace
+{
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+} // namespace
 
 TextScanner::TextScanner(const std::string& text) : line(text) {}
 
@@ -111,11 +135,8 @@ TextScanner& TextScanner::hex(uint32_t& value)
     const bool negative = sign();
     uint32_t number = 0;
     const size_t first = position;
-    while (position < line.size() && std::isxdigit(static_cast<unsigned char>(line[position])))
-    {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(line[position++])));
-        number = number * 16u + static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
-    }
+    for (int digit; position < line.size() && (digit = hexDigit(line[position])) >= 0; ++position)
+        number = number * 16u + static_cast<uint32_t>(digit);
     if (position == first)
     {
         ok = false;
