@@ -1,7 +1,9 @@
 #include "LowrigEditorApplication.h"
 
+#include "ResourceLocation.h"
 #include "SettingsFile.h"
 #include "SimulatedDeviceMode.h"
+#include "SkinImages.h"
 
 namespace
 {
@@ -21,25 +23,34 @@ LowrigEditorApplication::LowrigEditorApplication(std::unique_ptr<HidBackend> hid
 
 LowrigEditorApplication::~LowrigEditorApplication()
 {
-    // Only left over when shutdown did not run. The service borrows the connection's protocol.
+    // Only left over when shutdown did not run. The window uses the service and the settings, the
+    // service borrows the connection's protocol.
     terminationSignal.reset();
     stopTimer();
+    window.reset();
+    mainComponent = nullptr;
     service.reset();
     connection.reset();
     deviceManager.reset();
     settings.reset();
     if (hidStarted)
         backend->stop();
+    if (skinLoaded)
+        releaseSkinImages();
 }
 
 void LowrigEditorApplication::initialise(const juce::String&)
 {
     settings = openSettingsFile();
+    loadSkin(openResourceFile(juce::File::getSpecialLocation(juce::File::currentExecutableFile)));
+    skinLoaded = true;
     backend->start();
     hidStarted = true;
     deviceManager = std::make_unique<Tolvane::USBDeviceManager>(
         static_cast<Tolvane::USBDeviceManager::Handler*>(this), acceptedDevices, backend->api());
     service = std::make_unique<Lowrig::LowrigEditorService>(&options.serviceConfig);
+    if (options.showsWindow)
+        createWindow();
     startTimer(options.pollIntervalMs);
     if (isStandaloneApp())
         terminationSignal = std::make_unique<TerminationSignal>([this] { systemRequestedQuit(); });
@@ -49,6 +60,15 @@ void LowrigEditorApplication::shutdown()
 {
     terminationSignal.reset();
     stopTimer();
+    // A task still running would otherwise go on reporting to the window while it goes: cancel
+    // the work and wait until no task is inside the protocol.
+    if (service != nullptr)
+        service->disconnect();
+    window.reset();
+    mainComponent = nullptr;
+#if JUCE_MAC
+    juce::MenuBarModel::setMacMainMenu(nullptr);
+#endif
     service.reset();
     connection.reset();
     deviceManager.reset();
@@ -58,6 +78,26 @@ void LowrigEditorApplication::shutdown()
     backend->stop();
     hidStarted = false;
     juce::Logger::setCurrentLogger(nullptr);
+    releaseSkinImages();
+    skinLoaded = false;
+}
+
+void LowrigEditorApplication::createWindow()
+{
+    mainComponent = new MainComponent(settings.get(), service.get());
+    window = std::make_unique<ZoomWindow>("Lowrig Editor", settings.get(), mainComponent,
+                                          juce::Colours::black, 640, 426, 320, 213);
+    mainComponent->onMaximise = [this]
+    {
+        if (window != nullptr)
+            window->toggleMaximised();
+    };
+    mainComponent->onMinimise = [this]
+    {
+        if (window != nullptr)
+            window->minimise();
+    };
+    window->setVisible(true);
 }
 
 void LowrigEditorApplication::timerCallback()

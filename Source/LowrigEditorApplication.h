@@ -3,8 +3,10 @@
 #include "Connection.h"
 #include "HidBackend.h"
 #include "LowrigEditorService.h"
+#include "MainComponent.h"
 #include "TerminationSignal.h"
 #include "USBDeviceManager.h"
+#include "ZoomWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,6 +21,8 @@ struct ApplicationOptions
     Tolvane::ProtocolTimeouts protocolTimeouts;
     // No minimum system firmware; DSP firmware 1.2.0 or newer.
     Lowrig::ServiceConfig serviceConfig = {{0, 0, 0, 0}, {1, 2, 0, 0}};
+    // The window needs a display; tests of the device rules run without one.
+    bool showsWindow = true;
 };
 
 // The program's application object. JUCE calls initialise, the timer and shutdown on the GUI
@@ -45,18 +49,26 @@ public:
     Tolvane::IUSBHIDDevice* getDeviceInUse() const { return connection ? connection->device : nullptr; }
     Lowrig::LowrigEditorService* getService() const { return service.get(); }
     juce::PropertiesFile* getSettings() const { return settings.get(); }
+    ZoomWindow* getWindow() const { return window.get(); }
+    MainComponent* getMainComponent() const { return mainComponent; }
 
 private:
     void timerCallback() override;
     void deviceAdded(Tolvane::IUSBHIDDevice* device) override;
     void deviceRemoved(Tolvane::IUSBHIDDevice* device) override;
 
+    void createWindow();
+
     const std::unique_ptr<HidBackend> backend;
     const ApplicationOptions options;
     bool hidStarted = false;
+    bool skinLoaded = false;
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<Tolvane::USBDeviceManager> deviceManager;
     std::unique_ptr<Lowrig::LowrigEditorService> service;
     std::unique_ptr<Connection> connection;
+    std::unique_ptr<ZoomWindow> window;
+    // Owned by the window.
+    MainComponent* mainComponent = nullptr;
     std::unique_ptr<TerminationSignal> terminationSignal;
 };

@@ -59,6 +59,7 @@ inline ApplicationOptions quickOptions(int settleMs = 10)
 {
     ApplicationOptions options;
     options.pollIntervalMs = 10;
+    options.showsWindow = false;
     options.readTimeoutMs = 20;
     options.protocolTimeouts.transactionMs = 200;
     options.protocolTimeouts.pingMs = 200;
