@@ -6,3 +6,8 @@ lowrig_add_benchmark(ImportBenchmarks ImportBenchmarks.cpp Tolvane ${LIBRESAMPLE
 target_include_directories(ImportBenchmarks SYSTEM PRIVATE ${LIBRESAMPLE_INCLUDE_DIR})
 lowrig_add_benchmark(FileBenchmarks FileBenchmarks.cpp LowrigApplication LowrigBuiltInData Tolvane)
 lowrig_add_benchmark(ProtocolBenchmarks ProtocolBenchmarks.cpp Tolvane LowrigSimulator)
+if(TARGET LowrigUI AND TARGET LowrigResources)
+  lowrig_add_benchmark(SkinBenchmarks SkinBenchmarks.cpp LowrigUI)
+  add_dependencies(SkinBenchmarks LowrigResources)
+  target_compile_definitions(SkinBenchmarks PRIVATE LOWRIG_RESOURCES_BIN="${LOWRIG_RESOURCES_BIN}")
+endif()
