@@ -14,7 +14,7 @@ const juce::Colour panelBottom{0xff18191c};
 const juce::Colour titleStripTop{0xff151619};
 const juce::Colour titleStripBottom{0xff0f1012};
 const juce::Colour engraving{0xffc6cad0};
-const juce::Colour dimEngraving{0xff858a92};
+const juce::Colour dimEngraving{0xff9a9fa7};
 const juce::Colour accent{0xffe39b2d};
 const juce::Colour track{0xff3a3d43};
 const juce::Colour windowFill{0xff0a0b0d};
