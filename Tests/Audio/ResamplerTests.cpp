@@ -221,3 +221,52 @@ TEST(Resampler, withoutInterpolationTheCentreValueStillComesFirst)
     const std::vector<double> down = convert(resampler, std::vector<double>(4000, 1.0), 0.5, 1024);
     EXPECT_NEAR(down[500], 1.0, 0.001);
 }
+
+namespace
+{
+
+// Output k evaluated on its own: the two wings of the table around input time k / factor, with
+// the table stepped by min(1, factor) input periods.
+double directOutput(const Tolvane::ResamplerFilterTable& table, const std::vector<double>& input,
+                    double factor, double time)
+{
+    const auto x = [&input](long i)
+    {
+        return i >= 0 && i < static_cast<long>(input.size()) ? input[static_cast<size_t>(i)] : 0.0;
+    };
+    const auto c = [&table](double h)
+    {
+        const int index = static_cast<int>(h);
+        return table.filter(index) + (h - index) * table.delta(index);
+    };
+    const double step = std::min(1.0, factor) * 4096;
+    const long i = static_cast<long>(std::floor(time));
+    const double phase = time - static_cast<double>(i);
+    double sum = 0.0;
+    for (long m = 0; phase * step + static_cast<double>(m) * step < table.wingLength; ++m)
+        sum += c(phase * step + static_cast<double>(m) * step) * x(i - m);
+    for (long m = 0; (1 - phase) * step + static_cast<double>(m) * step < table.wingLength - 1; ++m)
+        sum += c((1 - phase) * step + static_cast<double>(m) * step) * x(i + 1 + m);
+    return std::min(factor, 1.0) * sum;
+}
+
+} // namespace
+
+TEST(Resampler, everyOutputIsTheFilterSumAroundItsInputTime)
+{
+    std::vector<double> input = sine(3000, 0.011, 0.6);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] += 0.3 * std::sin(0.7 * static_cast<double>(i));
+    for (double inputRate : {44100.0, 88200.0, 96000.0, 176400.0, 192000.0})
+    {
+        const double factor = 48000 / inputRate;
+        const auto resampler = editorResampler();
+        const std::vector<double> output = convert(*resampler, input, factor, 600);
+        ASSERT_EQ(output.size(), 600u);
+        double time = 0.0;
+        for (size_t k = 0; k < output.size(); ++k, time += 1 / factor)
+            // Times accumulate from another origin there, so the phases differ in the last bits.
+            ASSERT_NEAR(output[k], directOutput(resampler->getFilterTable(), input, factor, time), 1e-9)
+                << "sample " << k << " from " << inputRate << " Hz";
+    }
+}
