@@ -1,5 +1,5 @@
 lowrig_add_test_suite(LinkTests Link Tolvane LowrigSimulator)
-lowrig_add_test_suite(ApplicationShellTests Application LowrigEditorApp LowrigSimulator)
+lowrig_add_test_suite(ApplicationShellTests Application LowrigEditorApp LowrigSimulator X11)
 lowrig_add_test_suite(WindowTests Window LowrigUI LowrigSimulator X11)
 lowrig_add_test_suite(ProtocolTests Protocol Tolvane LowrigSimulator)
 lowrig_add_test_suite(ServiceTests Service LowrigService LowrigSimulator LowrigBuiltInData)
