@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The built editor on the simulated device, driven with real pointer events on an X server of its
+# own: wait for the refresh, drag knob B up, choose TUBE AMP for amp type 2, check that the editor
+# sent both values to the device, quit through the close button and check the settings file.
+# usage: editor-end-to-end.sh EDITOR
+set -euo pipefail
+editor=$1
+here=$(cd "$(dirname "$0")" && pwd)
+
+# An X server of its own, so that the pointer reaches this editor and no other test's window.
+if [ -z "${LOWRIG_END_TO_END_DISPLAY:-}" ]; then
+  LOWRIG_END_TO_END_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$@"
+fi
+
+source "$here/../../scripts/lib/editor-session.sh"
+folder=$(mktemp -d)
+trap 'session_stop; rm -rf "$folder"' EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  echo "--- editor log" >&2
+  cat "$SESSION_LOG" >&2
+  exit 1
+}
+
+session_start "$editor" "$folder"
+session_await "the window" 20 session_find_window || fail "no window"
+session_await "the refresh" 30 session_log_has "Starting refresh" || fail "no refresh started"
+session_await "the device's values on screen" 30 session_shows_values || fail "the values never showed"
+
+# Knob B (skin 36, 172, 73 x 78) from its default 50 %: 60 pixels up at 200 pixels per range is 80 %.
+session_drag 72 211 -60
+session_await "knob B's value sent" 10 session_log_has 'setParameterValue\(519,0\.8' ||
+  fail "knob B's drag did not reach the device"
+
+# Amp type 2 (skin 137, 331, 144 x 28): its menu lists NONE, DI, SOLID STATE, TUBE AMP, SVT.
+session_click 209 345
+xdotool key --delay 50 Down Down Down Down Return
+session_await "amp type 2's value sent" 10 session_log_has 'setParameterValue\(514,3\.0+\)' ||
+  fail "choosing TUBE AMP did not reach the device"
+
+if grep -qE '^(ERROR|WARNING): |EdSvc error' "$SESSION_LOG"; then
+  fail "the editor reported an error"
+fi
+session_shows_values || fail "the status overlay came back"
+
+# The close button (skin 594, 14, 32 x 32) ends the program through the normal shut-down.
+session_click 610 30
+session_await "the editor to exit" 20 session_has_exited || fail "the close button did not quit"
+wait "$SESSION_PID" || fail "the editor exited with status $?"
+
+settings="$folder/config/Lowrig Editor/Lowrig Editor.settings"
+[ -f "$settings" ] || fail "no settings file at $settings"
+for key in windowX windowY windowWidth windowHeight isMaximized \
+  boundsBeforeMaximize_x boundsBeforeMaximize_y boundsBeforeMaximize_w boundsBeforeMaximize_h; do
+  grep -q "name=\"$key\"" "$settings" || fail "the settings file lacks $key"
+done
+echo "end-to-end: passed"

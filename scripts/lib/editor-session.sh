@@ -1,0 +1,106 @@
+# Functions for driving the built editor on an X display (Xvfb) with the simulated device: start it,
+# find its window, map skin coordinates to the screen, read pixels, send pointer events, await log
+# lines and the end of the process. Sourced by the end-to-end test and the screenshot script.
+# Every wait polls its condition and gives up after a limit; nothing waits a fixed time.
+
+# session_start EDITOR FOLDER: starts the editor with the simulated device, its settings in FOLDER/config
+# and its log in FOLDER/editor.log. Sets SESSION_PID and SESSION_LOG.
+session_start() {
+  local editor=$1 folder=$2
+  mkdir -p "$folder/config"
+  SESSION_LOG="$folder/editor.log"
+  SESSION_START_NS=$(date +%s%N)
+  XDG_CONFIG_HOME="$folder/config" LOWRIG_SIMULATED_DEVICE=${LOWRIG_SIMULATED_DEVICE-1} \
+    "$editor" >"$SESSION_LOG" 2>&1 &
+  SESSION_PID=$!
+}
+
+# session_await DESCRIPTION SECONDS COMMAND...: polls COMMAND until it succeeds; fails after SECONDS.
+session_await() {
+  local what=$1 seconds=$2
+  shift 2
+  local deadline=$(($(date +%s%N) + seconds * 1000000000))
+  until "$@"; do
+    if [ "$(date +%s%N)" -ge "$deadline" ]; then
+      echo "timed out after ${seconds}s waiting for: $what" >&2
+      return 1
+    fi
+    if ! kill -0 "$SESSION_PID" 2>/dev/null && [ "$what" != "the editor to exit" ]; then
+      echo "the editor ended while waiting for: $what" >&2
+      return 1
+    fi
+    sleep 0.02
+  done
+}
+
+session_log_has() { grep -qE -- "$1" "$SESSION_LOG"; }
+
+# Sets SESSION_WINDOW and the window's geometry SESSION_X, SESSION_Y, SESSION_WIDTH, SESSION_HEIGHT.
+session_find_window() {
+  SESSION_WINDOW=$(xdotool search --onlyvisible --name '^Lowrig Editor$' 2>/dev/null | head -n 1)
+  [ -n "$SESSION_WINDOW" ] || return 1
+  session_update_geometry
+}
+
+session_update_geometry() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$SESSION_WINDOW")"
+  SESSION_X=$X SESSION_Y=$Y SESSION_WIDTH=$WIDTH SESSION_HEIGHT=$HEIGHT
+}
+
+# session_screen_point SX SY: the screen position of skin point (SX, SY) of the 640 x 426 layout.
+session_screen_point() {
+  echo $((SESSION_X + $1 * SESSION_WIDTH / 640)) $((SESSION_Y + $2 * SESSION_WIDTH / 640))
+}
+
+# session_pixel SX SY: the colour shown at skin point (SX, SY), as six hex digits.
+session_pixel() {
+  local point
+  read -r -a point <<<"$(session_screen_point "$1" "$2")"
+  import -window root -crop "1x1+${point[0]}+${point[1]}" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -n 1
+}
+
+# session_is_bright SX SY: the pixel is near white (every channel above 0xd0).
+session_is_bright() {
+  local colour
+  colour=$(session_pixel "$1" "$2")
+  [ -n "$colour" ] || return 1
+  [ $((16#${colour:0:2})) -gt 208 ] && [ $((16#${colour:2:2})) -gt 208 ] && [ $((16#${colour:4:2})) -gt 208 ]
+}
+
+# The routing line of stage A runs down through skin point (458, 140) while both stages tap AMP,
+# the device's defaults; the status overlay darkens it until the refresh has ended.
+session_shows_values() { session_is_bright 458 140; }
+
+# session_drag SX SY DY: presses at skin point (SX, SY), moves DY screen pixels vertically in steps
+# of 5, releases.
+session_drag() {
+  local point
+  read -r -a point <<<"$(session_screen_point "$1" "$2")"
+  local x=${point[0]} y=${point[1]} dy=$3 step=5 moved=0
+  [ "$dy" -lt 0 ] && step=-5
+  xdotool mousemove "$x" "$y" mousedown 1
+  while [ "$moved" -ne "$dy" ]; do
+    moved=$((moved + step))
+    xdotool mousemove "$x" $((y + moved))
+  done
+  xdotool mouseup 1
+}
+
+# session_click SX SY: a left click at skin point (SX, SY).
+session_click() {
+  local point
+  read -r -a point <<<"$(session_screen_point "$1" "$2")"
+  xdotool mousemove "${point[0]}" "${point[1]}" click 1
+}
+
+session_has_exited() { ! kill -0 "$SESSION_PID" 2>/dev/null; }
+
+# session_stop: ends the editor if it still runs (at the end of a failed run).
+session_stop() {
+  if [ -n "${SESSION_PID:-}" ] && kill -0 "$SESSION_PID" 2>/dev/null; then
+    kill -TERM "$SESSION_PID" 2>/dev/null || true
+    session_await "the editor to exit" 10 session_has_exited || kill -KILL "$SESSION_PID" 2>/dev/null || true
+  fi
+}

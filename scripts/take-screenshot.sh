@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Starts the editor on the simulated device under Xvfb, waits until it shows the device's values,
+# maximises it to twice the skin's size and stores the window as docs/screenshot.png.
+# usage: scripts/take-screenshot.sh [EDITOR]   (default: the normal build, built when missing)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+editor=${1:-"$root/build/normal/Source/LowrigEditor_artefacts/RelWithDebInfo/Lowrig Editor"}
+
+if [ -z "${LOWRIG_SCREENSHOT_DISPLAY:-}" ]; then
+  "$root/scripts/install-dependencies.sh"
+  [ -x "$editor" ] || "$root/scripts/build.sh" normal
+  # The screen is exactly the maximised window: 1280 x 852.
+  LOWRIG_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x852x24" "$0" "$editor"
+fi
+
+source "$root/scripts/lib/editor-session.sh"
+folder=$(mktemp -d)
+trap 'session_stop; rm -rf "$folder"' EXIT
+
+session_start "$editor" "$folder"
+session_await "the window" 20 session_find_window
+session_await "the device's values on screen" 30 session_shows_values
+
+session_click 538 30
+is_maximised() {
+  session_update_geometry
+  [ "$SESSION_WIDTH" -eq 1280 ]
+}
+session_await "the maximised window" 10 is_maximised
+session_await "the maximised window's values" 10 session_shows_values
+
+mkdir -p "$root/docs"
+import -window root "$root/docs/screenshot.png"
+echo "stored $root/docs/screenshot.png"
