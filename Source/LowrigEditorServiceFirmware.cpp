@@ -39,6 +39,9 @@ Result LowrigEditorService::runFirmwareUpdate(TaskRun& run, const LowrigArchive&
                  });
     {
         std::lock_guard<std::mutex> guard(stateLock);
+        // Set for a device that is gone, the flag would make its successor's connect skip the refresh.
+        if (run.connection != connectionNumber)
+            return TOLVANE_ERROR("Task cancelled");
         updateInProgress = true;
     }
     setState(run, UpdatingFirmware);

@@ -67,6 +67,22 @@ INSTANTIATE_TEST_SUITE_P(DspVersions, ServiceAttachCurrentDevice,
                                          Simulation::FirmwareVersion{1, 3, 0},
                                          Simulation::FirmwareVersion{2, 0, 1}));
 
+TEST_F(ServiceAttach, WithoutADeviceTheQueriesGiveDefaults)
+{
+    startApplication();
+    EXPECT_EQ(service().getState(), LowrigEditorService::NotConnected);
+    EXPECT_EQ(service().getErrorMessage(), "");
+    Lowrig::ParameterValue value;
+    ASSERT_TRUE(service().getParameterValue(Lowrig::AmpType2, value).ok);
+    EXPECT_EQ(value, (Lowrig::ParameterValue{Lowrig::ParameterValue::Integer, 2}));
+    EXPECT_EQ(service().getCabinetName(0), "?");
+    FirmwareVersionInfo version;
+    version.dspMajor = 7;
+    EXPECT_FALSE(service().getFirmwareVersionInfo(version));
+    EXPECT_EQ(version, FirmwareVersionInfo{});
+    EXPECT_TRUE(record.states().empty());
+}
+
 TEST_F(ServiceAttach, ADeviceWithOldDspFirmwareNeedsAnUpdateAndNothingIsRead)
 {
     start(deviceWithDsp(1, 1, 9));

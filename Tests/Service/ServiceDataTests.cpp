@@ -225,7 +225,7 @@ TEST_F(ServiceData, BackupThenRestoreGivesTheDeviceItsDataBack)
     }
 }
 
-TEST_F(ServiceData, ARestoreWritesSlotsInArchiveOrderWithProgressBySlot)
+TEST_F(ServiceData, ARestoreWithoutGlobalsWritesOnlyItsCabinetsInArchiveOrderWithProgressBySlot)
 {
     LowrigArchive archive;
     for (int slot : {2, 0})
