@@ -17,7 +17,7 @@ uint16_t readUInt16BE(const uint8_t* p)
 
 uint32_t readUInt32BE(const uint8_t* p)
 {
-    return (static_cast<uint32_t>(readUInt16BE(p)) << 16) | readUInt16BE(p + 2);
+    return readUInt32(p, true);
 }
 
 // An 80-bit IEEE extended value (the COMM sample rate), rounded to the nearest integer. Only
@@ -64,56 +64,37 @@ AiffFormat readCommonChunk(ChunkFile& file, int64_t size)
 void parseAiff(const char* path, const AudioOutputs& outputs)
 {
     ChunkFile file(path);
-    uint8_t header[12];
-    file.read(header, sizeof(header));
-    if (!sameId(header, "FORM") || !sameId(header + 8, "AIFF"))
-        throw waverror::Malformed;
-    const uint32_t formSize = readUInt32BE(header + 4);
-    if (formSize < 5)
-        throw waverror::Malformed;
-
+    const int64_t chunkBytes = readContainerHeader(file, "FORM", "AIFF", true);
     AiffFormat format;
     bool haveCommon = false;
     bool haveSound = false;
     int64_t soundSize = 0;
     int64_t soundOffset = 0;
-    for (int64_t remaining = static_cast<int64_t>(formSize) - 4; remaining > 0;)
-    {
-        uint8_t chunk[8];
-        file.read(chunk, sizeof(chunk));
-        remaining -= 8;
-        const uint32_t size = readUInt32BE(chunk + 4);
-        if (sameId(chunk, "COMM"))
-        {
-            format = readCommonChunk(file, evenSize(size));
-            haveCommon = true;
-            remaining -= evenSize(size);
-        }
-        else if (sameId(chunk, "SSND"))
-        {
-            uint8_t soundHeader[soundHeaderSize];
-            file.read(soundHeader, sizeof(soundHeader));
-            if (readUInt32BE(soundHeader) != 0 || readUInt32BE(soundHeader + 4) != 0)
-                throw waverror::Malformed;
-            soundSize = static_cast<int64_t>(size) - soundHeaderSize;
-            if (soundSize < 1)
-                throw waverror::Malformed;
-            soundOffset = file.skipSoundData(soundSize);
-            haveSound = true;
-            remaining -= size;
-            // The pad byte after odd-sized data belongs to the form like any other byte.
-            if (size & 1u)
-            {
-                file.skip(1);
-                remaining -= 1;
-            }
-        }
-        else
-        {
-            file.skip(evenSize(size));
-            remaining -= evenSize(size);
-        }
-    }
+    forEachChunk(file, chunkBytes, true,
+                 [&](const uint8_t* id, uint32_t size) -> int64_t
+                 {
+                     if (sameId(id, "COMM"))
+                     {
+                         format = readCommonChunk(file, evenSize(size));
+                         haveCommon = true;
+                         return evenSize(size);
+                     }
+                     if (sameId(id, "SSND"))
+                     {
+                         uint8_t soundHeader[soundHeaderSize];
+                         file.read(soundHeader, sizeof(soundHeader));
+                         if (readUInt32BE(soundHeader) != 0 || readUInt32BE(soundHeader + 4) != 0)
+                             throw waverror::Malformed;
+                         soundSize = static_cast<int64_t>(size) - soundHeaderSize;
+                         if (soundSize < 1)
+                             throw waverror::Malformed;
+                         soundOffset = file.skipSoundData(soundSize);
+                         haveSound = true;
+                         // The pad byte after odd-sized data belongs to the form like any other byte.
+                         return static_cast<int64_t>(size) + skipPadByte(file, size);
+                     }
+                     return skipChunk(file, size);
+                 });
 
     if (!haveCommon || !haveSound)
         throw waverror::Malformed;

@@ -71,6 +71,40 @@ bool sameId(const uint8_t* id, const char* name)
     return std::memcmp(id, name, 4) == 0;
 }
 
+uint32_t readUInt32(const uint8_t* bytes, bool bigEndian)
+{
+    if (!bigEndian)
+        return readUInt32LE(bytes);
+    return (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
+           (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3];
+}
+
+int64_t readContainerHeader(ChunkFile& file, const char* magic, const char* form, bool bigEndian)
+{
+    uint8_t header[12];
+    file.read(header, sizeof(header));
+    if (!sameId(header, magic) || !sameId(header + 8, form))
+        throw waverror::Malformed;
+    const uint32_t size = readUInt32(header + 4, bigEndian);
+    if (size < 5)
+        throw waverror::Malformed;
+    return static_cast<int64_t>(size) - 4;
+}
+
+int64_t skipChunk(ChunkFile& file, uint32_t size)
+{
+    file.skip(evenSize(size));
+    return evenSize(size);
+}
+
+int64_t skipPadByte(ChunkFile& file, uint32_t size)
+{
+    if ((size & 1u) == 0)
+        return 0;
+    file.skip(1);
+    return 1;
+}
+
 bool isSupportedRate(double rate)
 {
     for (double supported : {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 // Pieces shared by the WAV and AIFF readers. Failures are thrown as waverror values and caught by
@@ -48,6 +49,22 @@ inline int64_t evenSize(uint32_t size)
 }
 
 bool sameId(const uint8_t* id, const char* name);
+
+// Reads the container header (magic, 32-bit size, form type) and returns the bytes of chunks it
+// announces: the size less the 4 bytes of the form type. Throws Malformed for another magic or
+// form type, or a size below 5.
+int64_t readContainerHeader(ChunkFile& file, const char* magic, const char* form, bool bigEndian);
+
+// Calls visit(id, size) for each chunk header while the container announces more bytes; visit
+// reads or skips the chunk's body and returns how many bytes of the container it took.
+template <typename Visit>
+void forEachChunk(ChunkFile& file, int64_t remaining, bool bigEndian, Visit&& visit);
+
+// Skips a chunk's body padded to an even size; returns that size.
+int64_t skipChunk(ChunkFile& file, uint32_t size);
+
+// Skips the pad byte that follows a chunk of odd size; returns 1 when there was one, else 0.
+int64_t skipPadByte(ChunkFile& file, uint32_t size);
 
 bool isSupportedRate(double rate);
 bool isSupportedSampleSize(unsigned bits);
@@ -96,10 +113,23 @@ void deliverSound(const AudioOutputs& outputs, ChunkFile& file, int64_t offset, 
 template <typename Parse>
 bool runReader(Parse&& parse, waverror* failure);
 
+uint32_t readUInt32(const uint8_t* bytes, bool bigEndian);
+
 } // namespace AudioFileParsing
 } // namespace Tolvane
 
-#include <new>
+template <typename Visit>
+void Tolvane::AudioFileParsing::forEachChunk(ChunkFile& file, int64_t remaining, bool bigEndian,
+                                             Visit&& visit)
+{
+    while (remaining > 0)
+    {
+        uint8_t header[8];
+        file.read(header, sizeof(header));
+        remaining -= 8;
+        remaining -= visit(header, readUInt32(header + 4, bigEndian));
+    }
+}
 
 template <typename Parse>
 bool Tolvane::AudioFileParsing::runReader(Parse&& parse, waverror* failure)

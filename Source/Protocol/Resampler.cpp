@@ -190,10 +190,11 @@ double scaledStepWing(const ResamplerFilterTable& table, bool interpolate, const
 
 } // namespace
 
-int Resampler::upwardStep(int inputSamples, double factor, double scale)
+template <typename Wing>
+int Resampler::produce(int inputSamples, double factor, double scale, double phaseScale, double tableStep,
+                       const Wing& wing)
 {
     const double* x = inputBuffer.data();
-    const int step = static_cast<int>(tableResolution);
     const double timeStep = 1.0 / factor;
     const double end = time + inputSamples;
     int count = 0;
@@ -201,41 +202,31 @@ int Resampler::upwardStep(int inputSamples, double factor, double scale)
     {
         const int i = static_cast<int>(time);
         const double phase = time - i;
-        double rightStart = (1.0 - phase) * tableResolution;
+        double rightStart = (1.0 - phase) * phaseScale;
         if (1.0 - phase == 0.0)
-            rightStart += step;
-        const double left =
-            fixedStepWing(*table, interpolate, x + i, -1, phase * tableResolution, step, table->wingLength);
-        const double right =
-            fixedStepWing(*table, interpolate, x + i + 1, 1, rightStart, step, table->wingLength - 1);
+            rightStart += tableStep;
+        const double left = wing(x + i, -1, phase * phaseScale, table->wingLength);
+        const double right = wing(x + i + 1, 1, rightStart, table->wingLength - 1);
         outputBuffer[static_cast<size_t>(count++)] = scale * (left + right);
         time += timeStep;
     }
     return count;
 }
 
+int Resampler::upwardStep(int inputSamples, double factor, double scale)
+{
+    const int step = static_cast<int>(tableResolution);
+    return produce(inputSamples, factor, scale, tableResolution, step,
+                   [this, step](const double* x, int direction, double start, int limit)
+                   { return fixedStepWing(*table, interpolate, x, direction, start, step, limit); });
+}
+
 int Resampler::downwardStep(int inputSamples, double factor, double scale)
 {
-    const double* x = inputBuffer.data();
     const double step = std::min(tableResolution, factor * tableResolution);
-    const double timeStep = 1.0 / factor;
-    const double end = time + inputSamples;
-    int count = 0;
-    while (time < end)
-    {
-        const int i = static_cast<int>(time);
-        const double phase = time - i;
-        double rightStart = (1.0 - phase) * step;
-        if (1.0 - phase == 0.0)
-            rightStart += step;
-        const double left =
-            scaledStepWing(*table, interpolate, x + i, -1, phase * step, step, table->wingLength);
-        const double right =
-            scaledStepWing(*table, interpolate, x + i + 1, 1, rightStart, step, table->wingLength - 1);
-        outputBuffer[static_cast<size_t>(count++)] = scale * (left + right);
-        time += timeStep;
-    }
-    return count;
+    return produce(inputSamples, factor, scale, step, step,
+                   [this, step](const double* x, int direction, double start, int limit)
+                   { return scaledStepWing(*table, interpolate, x, direction, start, step, limit); });
 }
 
 } // namespace Tolvane

@@ -68,8 +68,12 @@ public:
     const ResamplerFilterTable& getFilterTable() const { return *table; }
 
 private:
+    // Produce the outputs for inputSamples input samples into the output buffer; return their count.
     int upwardStep(int inputSamples, double factor, double scale);
     int downwardStep(int inputSamples, double factor, double scale);
+    template <typename Wing>
+    int produce(int inputSamples, double factor, double scale, double phaseScale, double tableStep,
+                const Wing& wing);
     int movePendingOutput(double* output, int capacity);
 
     double tableResolution;

@@ -75,51 +75,32 @@ SampleCoding codingFor(const WavFormat& format)
 void parseWav(const char* path, const AudioOutputs& outputs)
 {
     ChunkFile file(path);
-    uint8_t header[12];
-    file.read(header, sizeof(header));
-    if (!sameId(header, "RIFF") || !sameId(header + 8, "WAVE"))
-        throw waverror::Malformed;
-    const uint32_t riffSize = readUInt32LE(header + 4);
-    if (riffSize < 5)
-        throw waverror::Malformed;
-
+    const int64_t chunkBytes = readContainerHeader(file, "RIFF", "WAVE", false);
     WavFormat format;
     bool haveFormat = false;
     bool haveData = false;
     int64_t dataSize = 0;
     int64_t dataOffset = 0;
-    for (int64_t remaining = static_cast<int64_t>(riffSize) - 4; remaining > 0;)
-    {
-        uint8_t chunk[8];
-        file.read(chunk, sizeof(chunk));
-        remaining -= 8;
-        const uint32_t size = readUInt32LE(chunk + 4);
-        if (sameId(chunk, "fmt "))
-        {
-            format = readFormatChunk(file, evenSize(size));
-            haveFormat = true;
-            remaining -= evenSize(size);
-        }
-        else if (sameId(chunk, "data"))
-        {
-            if (static_cast<int32_t>(size) < 1)
-                throw waverror::Malformed;
-            dataSize = size;
-            dataOffset = file.skipSoundData(dataSize);
-            haveData = true;
-            remaining -= dataSize;
-            if (size & 1u)
-            {
-                file.skip(1);
-                remaining -= 1;
-            }
-        }
-        else
-        {
-            file.skip(evenSize(size));
-            remaining -= evenSize(size);
-        }
-    }
+    forEachChunk(file, chunkBytes, false,
+                 [&](const uint8_t* id, uint32_t size) -> int64_t
+                 {
+                     if (sameId(id, "fmt "))
+                     {
+                         format = readFormatChunk(file, evenSize(size));
+                         haveFormat = true;
+                         return evenSize(size);
+                     }
+                     if (sameId(id, "data"))
+                     {
+                         if (static_cast<int32_t>(size) < 1)
+                             throw waverror::Malformed;
+                         dataSize = size;
+                         dataOffset = file.skipSoundData(dataSize);
+                         haveData = true;
+                         return dataSize + skipPadByte(file, size);
+                     }
+                     return skipChunk(file, size);
+                 });
 
     if (!haveFormat || !haveData)
         throw waverror::Malformed;

@@ -1,5 +1,6 @@
 #include "AudioFileBuilder.h"
 #include "DecodedAudio.h"
+#include "ReaderCases.h"
 
 #include <gtest/gtest.h>
 
@@ -53,31 +54,13 @@ Bytes plainWav(const WavFormat& f, const Bytes& samples = stereoFrames)
 
 // ---- Files that read, and what they decode to.
 
-struct DecodingCase
-{
-    const char* name;
-    Bytes file;
-    int sampleRate;
-    bool mono;
-    std::vector<double> left;
-    std::vector<double> right;
-};
-
 class WavDecoding : public ::testing::TestWithParam<DecodingCase>
 {
 };
 
 TEST_P(WavDecoding, readsTheSamplesOfTheTable)
 {
-    const DecodingCase& c = GetParam();
-    const TemporaryFile file(c.file);
-    const DecodedAudio audio = decodeWav(file.c_str());
-    ASSERT_TRUE(audio.ok) << "refused with " << static_cast<int>(audio.failure);
-    EXPECT_EQ(audio.sampleRate, c.sampleRate);
-    EXPECT_EQ(audio.mono, c.mono);
-    EXPECT_EQ(audio.frames, static_cast<int>(c.left.size()));
-    EXPECT_EQ(audio.left, c.left);
-    EXPECT_EQ(audio.right, c.right);
+    expectDecodes(Tolvane::readWavFile, GetParam(), "input.wav");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,17 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      {0.5, -0.5},
                      {0.5, -0.5}}),
-    [](const ::testing::TestParamInfo<DecodingCase>& testCase) { return std::string(testCase.param.name); });
+    caseName<DecodingCase>);
 
 // ---- Files that are refused, and why. The checks after the chunks run in a fixed order, so a
 // file with several faults reports the first.
-
-struct RefusalCase
-{
-    const char* name;
-    Bytes file;
-    waverror expected;
-};
 
 class WavRefusal : public ::testing::TestWithParam<RefusalCase>
 {
@@ -230,18 +206,7 @@ class WavRefusal : public ::testing::TestWithParam<RefusalCase>
 
 TEST_P(WavRefusal, isRefusedForItsFirstFault)
 {
-    const RefusalCase& c = GetParam();
-    const TemporaryFile file(c.file);
-    const DecodedAudio audio = decodeWav(file.c_str());
-    EXPECT_FALSE(audio.ok);
-    EXPECT_EQ(audio.failure, c.expected);
-    // Checking the file alone reaches the same verdict.
-    waverror failure{};
-    int sampleRate = -1;
-    EXPECT_FALSE(
-        Tolvane::readWavFile(file.c_str(), nullptr, nullptr, nullptr, &sampleRate, nullptr, &failure));
-    EXPECT_EQ(failure, c.expected);
-    EXPECT_EQ(sampleRate, -1);
+    expectRefuses(Tolvane::readWavFile, GetParam(), "input.wav");
 }
 
 namespace
@@ -369,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"missingFormatBeforeEncoding",
                     wavFile({Chunk{"fmX ", fmtChunk(format(6, 1, 12, 6)).body}, dataChunk(stereoFrames)}),
                     waverror::Malformed}),
-    [](const ::testing::TestParamInfo<RefusalCase>& testCase) { return std::string(testCase.param.name); });
+    caseName<RefusalCase>);
 
 // ---- Paths and outputs.
 
