@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace Tolvane
 {
@@ -13,7 +15,9 @@ namespace AudioFileParsing
 
 ChunkFile::ChunkFile(const char* path)
 {
-    if (path == nullptr)
+    // Folders, pipes and devices are no impulse files, and opening a pipe could wait forever.
+    std::error_code error;
+    if (path == nullptr || !std::filesystem::is_regular_file(path, error))
         throw waverror::OpenFailed;
     file = std::fopen(path, "rb");
     if (file == nullptr)

@@ -19,7 +19,8 @@ namespace AudioFileParsing
 class ChunkFile
 {
 public:
-    // Throws OpenFailed for a null path or a file that cannot be opened.
+    // Throws OpenFailed for a null path, anything but a regular file, or a file that cannot be
+    // opened.
     explicit ChunkFile(const char* path);
     ~ChunkFile();
 

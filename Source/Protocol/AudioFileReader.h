@@ -25,7 +25,7 @@ namespace Tolvane
 // Why a file was refused.
 enum class waverror
 {
-    OpenFailed = 1,            // null path, or the file cannot be opened
+    OpenFailed = 1,            // null path, not a regular file, or the file cannot be opened
     Malformed = 3,             // wrong magic, short read, bad sizes, missing chunks
     UnsupportedEncoding = 4,   // not integer PCM or 32-bit IEEE float
     UnsupportedChannels = 5,   // not 1 or 2 channels

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace AudioFileBuilder;
 using Tolvane::waverror;
@@ -348,13 +349,18 @@ TEST(WavReader, nullOrMissingPathFailsToOpen)
     EXPECT_EQ(failure, waverror::OpenFailed);
 }
 
-TEST(WavReader, folderIsRefusedAsMalformed)
+TEST(WavReader, folderOrPipeFailsToOpenWithoutWaiting)
 {
     const TemporaryFile file(validWav);
-    const std::string folder = std::filesystem::path(file.c_str()).parent_path().string();
-    const DecodedAudio audio = decodeWav(folder.c_str());
-    EXPECT_FALSE(audio.ok);
-    EXPECT_EQ(audio.failure, waverror::Malformed);
+    const std::filesystem::path folder = std::filesystem::path(file.c_str()).parent_path();
+    const std::string pipe = (folder / "pipe.wav").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {folder.string(), pipe})
+    {
+        const DecodedAudio audio = decodeWav(path.c_str());
+        EXPECT_FALSE(audio.ok) << path;
+        EXPECT_EQ(audio.failure, waverror::OpenFailed) << path;
+    }
 }
 
 TEST(WavReader, checkingAloneReportsRateAndMonoWithoutFrames)
