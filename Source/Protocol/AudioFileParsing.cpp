@@ -201,11 +201,14 @@ void decodeSigned(const uint8_t* data, size_t frames, const SoundLayout& layout,
     }
 }
 
+// The caller may hold one array in both places.
 void releaseArrays(double** left, double** right)
 {
-    if (*left != *right)
-        delete[] * right;
-    delete[] * left;
+    double* heldLeft = *left;
+    double* heldRight = *right;
+    if (heldRight != heldLeft)
+        delete[] heldRight;
+    delete[] heldLeft;
     *left = nullptr;
     *right = nullptr;
 }
