@@ -25,7 +25,11 @@ bool ResourceFile::readRange(uint32_t offset, uint64_t length, std::vector<uint8
     if (!readFunction || uint64_t(offset) + length > fileSizeLimit)
         return false;
     if (length == 0)
-        return readFunction(offset, 0, bytes.data());
+    {
+        // Read functions may write through the pointer, so never hand them a null one.
+        uint8_t nothing = 0;
+        return readFunction(offset, 0, &nothing);
+    }
 
     uint64_t done = 0;
     while (done < length)
