@@ -26,7 +26,7 @@ bool ResourceFile::readRange(uint32_t offset, uint64_t length, std::vector<uint8
         return false;
     if (length == 0)
     {
-        // Read functions may write through the pointer, so never hand them a null one.
+        // A reader built on memcpy or fread must not be given a null pointer, even for no bytes.
         uint8_t nothing = 0;
         return readFunction(offset, 0, &nothing);
     }
