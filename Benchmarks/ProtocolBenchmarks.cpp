@@ -154,13 +154,19 @@ struct Host
 
 struct SimulatedRig
 {
-    SimulatedRig()
+    explicit SimulatedRig(int replyLatencyMs = 0) : device(configWithLatency(replyLatencyMs))
     {
         device.attach(bus);
         const std::string path = device.currentPath();
         hidDevice = std::make_unique<USBDeviceManager::HIDDevice>(bus, bus.openPath(path.c_str()), path,
                                                                   0x04D8, 0x003F);
         host = std::make_unique<Host>(hidDevice.get());
+    }
+    static Simulation::SimulatedLowrigConfig configWithLatency(int replyLatencyMs)
+    {
+        Simulation::SimulatedLowrigConfig config;
+        config.replyLatencyMs = replyLatencyMs;
+        return config;
     }
     ~SimulatedRig()
     {
@@ -214,34 +220,53 @@ void BM_MutexCondvarRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_MutexCondvarRoundTrip)->UseRealTime();
 
-void BM_ReadData4096_SimulatedDevice(benchmark::State& state)
+// Reads or writes one 4096-byte cabinet block per iteration.
+void readCabinetBlocks(benchmark::State& state, TolvaneProtocol& protocol)
 {
-    SimulatedRig rig;
     std::vector<uint8_t> buffer(cabinetBytes);
     AllocationMeter meter(state);
     meter.start();
     for (auto _ : state)
     {
         size_t bytesRead = 0;
-        if (!rig.host->protocol.readData(10, 0, buffer.data(), buffer.size(), bytesRead).ok)
+        if (!protocol.readData(10, 0, buffer.data(), buffer.size(), bytesRead).ok)
             state.SkipWithError("readData failed");
     }
     meter.stop(exchangesPerCabinetTransfer);
 }
-BENCHMARK(BM_ReadData4096_SimulatedDevice)->UseRealTime();
 
-void BM_SendData4096_SimulatedDevice(benchmark::State& state)
+void sendCabinetBlocks(benchmark::State& state, TolvaneProtocol& protocol)
 {
-    SimulatedRig rig;
     const std::vector<uint8_t> block(cabinetBytes, 0);
     AllocationMeter meter(state);
     meter.start();
     for (auto _ : state)
     {
-        if (!rig.host->protocol.sendData(10, 1, block.data(), block.size()).ok)
+        if (!protocol.sendData(10, 1, block.data(), block.size()).ok)
             state.SkipWithError("sendData failed");
     }
     meter.stop(exchangesPerCabinetTransfer);
+}
+
+void BM_ReadData4096_SimulatedDevice(benchmark::State& state)
+{
+    SimulatedRig rig;
+    readCabinetBlocks(state, rig.host->protocol);
+}
+BENCHMARK(BM_ReadData4096_SimulatedDevice)->UseRealTime();
+
+// For scale: 1 ms each way, as full-speed USB.
+void BM_ReadData4096_SimulatedUsbLatency(benchmark::State& state)
+{
+    SimulatedRig rig(1);
+    readCabinetBlocks(state, rig.host->protocol);
+}
+BENCHMARK(BM_ReadData4096_SimulatedUsbLatency)->UseRealTime()->Iterations(5);
+
+void BM_SendData4096_SimulatedDevice(benchmark::State& state)
+{
+    SimulatedRig rig;
+    sendCabinetBlocks(state, rig.host->protocol);
 }
 BENCHMARK(BM_SendData4096_SimulatedDevice)->UseRealTime();
 
@@ -273,16 +298,7 @@ void BM_ReadData4096_MinimalDevice(benchmark::State& state)
 {
     MinimalDevice device;
     Host host(&device);
-    std::vector<uint8_t> buffer(cabinetBytes);
-    AllocationMeter meter(state);
-    meter.start();
-    for (auto _ : state)
-    {
-        size_t bytesRead = 0;
-        if (!host.protocol.readData(10, 0, buffer.data(), buffer.size(), bytesRead).ok)
-            state.SkipWithError("readData failed");
-    }
-    meter.stop(exchangesPerCabinetTransfer);
+    readCabinetBlocks(state, host.protocol);
 }
 BENCHMARK(BM_ReadData4096_MinimalDevice)->UseRealTime();
 
@@ -290,15 +306,7 @@ void BM_SendData4096_MinimalDevice(benchmark::State& state)
 {
     MinimalDevice device;
     Host host(&device);
-    const std::vector<uint8_t> block(cabinetBytes, 0);
-    AllocationMeter meter(state);
-    meter.start();
-    for (auto _ : state)
-    {
-        if (!host.protocol.sendData(10, 1, block.data(), block.size()).ok)
-            state.SkipWithError("sendData failed");
-    }
-    meter.stop(exchangesPerCabinetTransfer);
+    sendCabinetBlocks(state, host.protocol);
 }
 BENCHMARK(BM_SendData4096_MinimalDevice)->UseRealTime();
 

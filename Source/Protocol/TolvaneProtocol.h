@@ -59,7 +59,8 @@ public:
         uint8_t storage[64] = {};
     };
 
-    // The reply types a transaction takes, held inline so that a transaction never allocates.
+    // The reply types a transaction takes (up to four), held inline so that a transaction never
+    // allocates.
     class AcceptedTypes
     {
     public:
@@ -78,7 +79,9 @@ public:
     using ProgressFunction = std::function<void(double)>;
 
     // io is borrowed and must outlive the protocol; deviceType selects the cabinet name form
-    // (the Lowrig is 2). Installs itself as io's handler.
+    // (the Lowrig is 2). Installs itself as io's handler, which reports the transport's state at
+    // once: a transport whose reader has not started yet reads Disconnected until it reports
+    // Connected, and transactions fail with "Invalid state" until then.
     TolvaneProtocol(IDevicePacketIO* io, unsigned deviceType, ProtocolTimeouts timeouts = {});
     // Uninstalls itself from io first. No command may be running.
     ~TolvaneProtocol() override;
