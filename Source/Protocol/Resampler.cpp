@@ -84,7 +84,7 @@ Resampler::Resampler(int filterLengthMultiplier, bool interpolateTable, double m
     inputBufferSize = history < 2044 ? 4096 : 2 * history + 10;
     inputBuffer.assign(static_cast<size_t>(inputBufferSize + history), 0.0);
     outputBufferSize = static_cast<int>(inputBufferSize * maximumFactor + 2);
-    outputBuffer.assign(static_cast<size_t>(outputBufferSize), 0.0);
+    outputBuffer.reset(new double[static_cast<size_t>(outputBufferSize)]);
     reset();
 }
 
@@ -101,8 +101,8 @@ void Resampler::reset()
 int Resampler::movePendingOutput(double* output, int capacity)
 {
     const int count = std::min(capacity, pending);
-    std::copy(outputBuffer.begin(), outputBuffer.begin() + count, output);
-    std::copy(outputBuffer.begin() + count, outputBuffer.begin() + pending, outputBuffer.begin());
+    std::copy(outputBuffer.get(), outputBuffer.get() + count, output);
+    std::copy(outputBuffer.get() + count, outputBuffer.get() + pending, outputBuffer.get());
     pending -= count;
     return count;
 }
@@ -207,7 +207,7 @@ int Resampler::produce(int inputSamples, double factor, double scale, double pha
             rightStart += tableStep;
         const double left = wing(x + i, -1, phase * phaseScale, table->wingLength);
         const double right = wing(x + i + 1, 1, rightStart, table->wingLength - 1);
-        outputBuffer[static_cast<size_t>(count++)] = scale * (left + right);
+        outputBuffer[count++] = scale * (left + right);
         time += timeStep;
     }
     return count;

@@ -88,7 +88,8 @@ private:
     std::vector<double> inputBuffer;
     int readPosition = 0;
     int outputBufferSize = 0;
-    std::vector<double> outputBuffer;
+    // Left uninitialised: only the samples produced are read, and most of its pages are never touched.
+    std::unique_ptr<double[]> outputBuffer;
     int pending = 0;
 };
 
