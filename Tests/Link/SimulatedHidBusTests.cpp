@@ -41,6 +41,17 @@ public:
     std::atomic<int> opens{0};
     std::atomic<int> closes{0};
 };
+
+// One attached device, opened once.
+class OpenedSimulatedDevice : public testing::Test
+{
+protected:
+    void TearDown() override { bus.close(handle); }
+
+    SimulatedHidBus bus;
+    const DeviceId device = bus.attach(0x04D8, 0x003F, "a");
+    hid_device* handle = bus.openPath("a");
+};
 } // namespace
 
 TEST(SimulatedHidBus, EnumeratesEveryAttachedDeviceInAttachmentOrder)
@@ -83,11 +94,8 @@ TEST(SimulatedHidBus, OpensOnlyAttachedPathsAndCanBeMadeToFail)
     EXPECT_EQ(bus.openHandleCount(device), 0);
 }
 
-TEST(SimulatedHidBus, ReadTimesOutWithZeroAndReturnsQueuedReportsInDueOrder)
+TEST_F(OpenedSimulatedDevice, ReadTimesOutWithZeroAndReturnsQueuedReportsInDueOrder)
 {
-    SimulatedHidBus bus;
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "a");
-    hid_device* handle = bus.openPath("a");
     uint8_t buffer[64] = {};
     EXPECT_EQ(bus.readTimeout(handle, buffer, sizeof(buffer), 0), 0);
     EXPECT_EQ(bus.readTimeout(handle, buffer, sizeof(buffer), 5), 0);
@@ -101,28 +109,20 @@ TEST(SimulatedHidBus, ReadTimesOutWithZeroAndReturnsQueuedReportsInDueOrder)
     EXPECT_EQ(buffer[0], 1);
     ASSERT_EQ(bus.readTimeout(handle, buffer, sizeof(buffer), 5000), 2);
     EXPECT_EQ(buffer[1], 2);
-    bus.close(handle);
 }
 
-TEST(SimulatedHidBus, CutsAReportLongerThanTheReadBuffer)
+TEST_F(OpenedSimulatedDevice, CutsAReportLongerThanTheReadBuffer)
 {
-    SimulatedHidBus bus;
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "a");
-    hid_device* handle = bus.openPath("a");
     const std::vector<uint8_t> report(100, 0x5A);
     bus.queueInputReport(device, report.data(), report.size());
 
     uint8_t buffer[65] = {};
     EXPECT_EQ(bus.readTimeout(handle, buffer, 64, 5000), 64);
     EXPECT_EQ(buffer[64], 0);
-    bus.close(handle);
 }
 
-TEST(SimulatedHidBus, DetachingWakesAWaitingReadWithAnError)
+TEST_F(OpenedSimulatedDevice, DetachingWakesAWaitingReadWithAnError)
 {
-    SimulatedHidBus bus;
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "a");
-    hid_device* handle = bus.openPath("a");
     std::atomic<int> result{1};
     std::thread reader(
         [&]
@@ -137,26 +137,18 @@ TEST(SimulatedHidBus, DetachingWakesAWaitingReadWithAnError)
     const uint8_t packet[] = {0, 1};
     EXPECT_EQ(bus.write(handle, packet, sizeof(packet)), -1);
     EXPECT_FALSE(bus.queueInputReport(device, packet, sizeof(packet)));
-    bus.close(handle);
 }
 
-TEST(SimulatedHidBus, FailingReadsReturnAnErrorWhileTheDeviceStaysAttached)
+TEST_F(OpenedSimulatedDevice, FailingReadsReturnAnErrorWhileTheDeviceStaysAttached)
 {
-    SimulatedHidBus bus;
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "a");
-    hid_device* handle = bus.openPath("a");
     bus.setReadFails(device, true);
     uint8_t buffer[64];
     EXPECT_EQ(bus.readTimeout(handle, buffer, sizeof(buffer), 5000), -1);
     EXPECT_TRUE(bus.isAttached(device));
-    bus.close(handle);
 }
 
-TEST(SimulatedHidBus, RecordsWritesWithTheirReportIdAndCanReportThemShort)
+TEST_F(OpenedSimulatedDevice, RecordsWritesWithTheirReportIdAndCanReportThemShort)
 {
-    SimulatedHidBus bus;
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "a");
-    hid_device* handle = bus.openPath("a");
     const uint8_t report[] = {0, 9, 8, 7};
     EXPECT_EQ(bus.write(handle, report, sizeof(report)), 4);
     bus.setWriteShortBy(device, 1);
@@ -169,11 +161,8 @@ TEST(SimulatedHidBus, RecordsWritesWithTheirReportIdAndCanReportThemShort)
     EXPECT_EQ(bus.write(handle, report, sizeof(report)), -1);
 }
 
-TEST(SimulatedHidBus, KeepsOnlyTheLatestTenThousandWrittenReports)
+TEST_F(OpenedSimulatedDevice, KeepsOnlyTheLatestTenThousandWrittenReports)
 {
-    SimulatedHidBus bus;
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "a");
-    hid_device* handle = bus.openPath("a");
     for (int i = 0; i < 10005; ++i)
     {
         const uint8_t report[] = {0, static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(i >> 8)};
@@ -182,7 +171,6 @@ TEST(SimulatedHidBus, KeepsOnlyTheLatestTenThousandWrittenReports)
     const auto written = bus.writtenReports(device);
     ASSERT_EQ(written.size(), 10000u);
     EXPECT_EQ(written.front(), (std::vector<uint8_t>{0, 5, 0}));
-    bus.close(handle);
 }
 
 TEST(SimulatedHidBus, DeviceSideCanAnswerAndDetachFromItsCallback)

@@ -49,6 +49,14 @@ public:
 class USBDeviceManagerTest : public testing::Test
 {
 protected:
+    // Attaches an accepted device and scans; returns the device the manager opened for it.
+    IUSBHIDDevice* plugIn(DeviceId& id)
+    {
+        id = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+        manager.scan();
+        return handler.events.empty() ? nullptr : handler.events.back().device;
+    }
+
     Simulation::SimulatedHidBus bus;
     RecordingHandler handler;
     USBDeviceManager manager{&handler, lowrigIds, bus};
@@ -142,9 +150,9 @@ TEST_F(USBDeviceManagerTest, AReplugUnderANewPathReportsTheAdditionBeforeTheRemo
 
 TEST_F(USBDeviceManagerTest, ADeviceClosedWhileAttachedIsOpenedAgainAsANewDevice)
 {
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
-    manager.scan();
-    IUSBHIDDevice* first = handler.events[0].device;
+    DeviceId device = 0;
+    IUSBHIDDevice* first = plugIn(device);
+    ASSERT_NE(first, nullptr);
     first->close();
     manager.scan();
 
@@ -209,9 +217,9 @@ TEST(USBDeviceManager, WorksWithoutAHandler)
 
 TEST_F(USBDeviceManagerTest, AClosedDeviceRefusesReadsAndWritesAndClosesOnlyOnce)
 {
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
-    manager.scan();
-    IUSBHIDDevice* held = handler.events[0].device;
+    DeviceId device = 0;
+    IUSBHIDDevice* held = plugIn(device);
+    ASSERT_NE(held, nullptr);
     held->close();
     held->close();
 
@@ -224,9 +232,9 @@ TEST_F(USBDeviceManagerTest, AClosedDeviceRefusesReadsAndWritesAndClosesOnlyOnce
 
 TEST_F(USBDeviceManagerTest, AnOpenDeviceWritesAndReadsThroughTheBus)
 {
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
-    manager.scan();
-    IUSBHIDDevice* held = handler.events[0].device;
+    DeviceId device = 0;
+    IUSBHIDDevice* held = plugIn(device);
+    ASSERT_NE(held, nullptr);
 
     const uint8_t report[] = {0, 0x11, 0x22};
     EXPECT_EQ(held->write(report, sizeof(report)), 3);
