@@ -136,3 +136,26 @@ TEST(Transaction, LateReplyOfAnEndedTransactionIsUnhandled)
     EXPECT_TRUE(awaitCondition([&] { return h.handler.notifies().size() == 1; }));
     EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("Unhandled packet!"));
 }
+
+TEST(Transaction, ReplyLongerThanTheReplyBufferFailsIt)
+{
+    ProtocolHarness h;
+    h.device.injectFault(PING, FaultAction::DropReply);
+    auto transaction = runAsync(
+        [&]
+        {
+            TolvaneProtocol::MessageBuffer reply;
+            return h.protocol->doPacketTransaction(reply, {ACK, NACK}, [&](int) { return sendPing(h); });
+        });
+    ASSERT_TRUE(h.awaitWaitingTransaction());
+    // Only a transport that hands over more than one report's bytes can deliver this.
+    std::vector<uint8_t> oversized(68, 0);
+    oversized[0] = ACK;
+    oversized[1] = 66;
+    testing::internal::CaptureStdout();
+    h.protocol->packetReceived(oversized.data(), oversized.size());
+    const Result result = transaction.get();
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("Buffer too small: 68 > 64"));
+    EXPECT_EQ(messageOf(result), "Buffer too small: %d > %d");
+    EXPECT_EQ(h.protocol->getWaitingTransactionCount(), 0u);
+}
