@@ -289,3 +289,31 @@ TEST(FirmwareImageFile, EmptyFileIsAnEmptyImageAndFailuresArePassedUp)
     FailingOutputStream refusing(0);
     EXPECT_STREQ(writeFirmwareImage({1, 2, 3}, refusing).message, "Injected write failure");
 }
+
+TEST(CabinetFile, DamagedFilesFailCleanlyOrReadNeverPastTheirData)
+{
+    Cabinet cabinet;
+    cabinet.name = "Damaged";
+    const std::vector<uint8_t> good =
+        written([&](IOutputStream& stream) { return writeCabinetFile(cabinet, 1, stream); });
+    uint32_t state = 12345;
+    const auto next = [&state]
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    int failures = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        std::vector<uint8_t> bytes(good.begin(),
+                                   good.begin() + static_cast<long>(next() % (good.size() + 1)));
+        for (int flips = static_cast<int>(next() % 8); flips > 0 && !bytes.empty(); --flips)
+            bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
+        MemoryInputStream stream(bytes);
+        Cabinet read;
+        int32_t index = 0;
+        failures += readCabinetFile(stream, read, &index).ok ? 0 : 1;
+        ASSERT_LE(read.name.size(), 255u);
+    }
+    EXPECT_GT(failures, 0);
+}
