@@ -64,6 +64,8 @@ Result LowrigEditorService::connectCheck(TaskRun& run, bool& firmwareCurrent)
     }
     {
         std::lock_guard<std::mutex> guard(stateLock);
+        if (run.connection != connectionNumber)
+            return TOLVANE_ERROR("Task cancelled");
         deviceVersion = version;
     }
 
