@@ -3,15 +3,20 @@
 # lines and the end of the process. Sourced by the end-to-end test and the screenshot script.
 # Every wait polls its condition and gives up after a limit; nothing waits a fixed time.
 
-# session_start EDITOR FOLDER: starts the editor with the simulated device, its settings in FOLDER/config
-# and its log in FOLDER/editor.log. Sets SESSION_PID and SESSION_LOG.
+# session_start EDITOR FOLDER [DEVICE]: starts the editor with its settings in FOLDER/config and its
+# log in FOLDER/editor.log, on the simulated device given by DEVICE (LOWRIG_SIMULATED_DEVICE's
+# value, "1" when left out) or, with DEVICE "none", on the real USB stack. Sets SESSION_PID,
+# SESSION_LOG and SESSION_START_NS.
 session_start() {
-  local editor=$1 folder=$2
+  local editor=$1 folder=$2 device=${3:-1}
   mkdir -p "$folder/config"
   SESSION_LOG="$folder/editor.log"
   SESSION_START_NS=$(date +%s%N)
-  XDG_CONFIG_HOME="$folder/config" LOWRIG_SIMULATED_DEVICE=${LOWRIG_SIMULATED_DEVICE-1} \
-    "$editor" >"$SESSION_LOG" 2>&1 &
+  if [ "$device" = none ]; then
+    env -u LOWRIG_SIMULATED_DEVICE XDG_CONFIG_HOME="$folder/config" "$editor" >"$SESSION_LOG" 2>&1 &
+  else
+    XDG_CONFIG_HOME="$folder/config" LOWRIG_SIMULATED_DEVICE="$device" "$editor" >"$SESSION_LOG" 2>&1 &
+  fi
   SESSION_PID=$!
 }
 

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Measures the built editor under Xvfb, with the simulated device and with no device: the time from
+# start to the first painted window (median of five starts, by the FirstPaintTimer tool), the CPU
+# used while idle and the resident memory once running.
+# usage: scripts/measure-editor.sh [BUILD_FOLDER] [IDLE_SECONDS]   (default: build/normal, 20)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build/normal"}
+idle_seconds=${2:-20}
+editor="$build/Source/LowrigEditor_artefacts/RelWithDebInfo/Lowrig Editor"
+timer="$build/Tools/FirstPaintTimer/FirstPaintTimer"
+
+if [ -z "${LOWRIG_MEASURE_DISPLAY:-}" ]; then
+  LOWRIG_MEASURE_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$build" "$idle_seconds"
+fi
+
+source "$root/scripts/lib/editor-session.sh"
+folder=$(mktemp -d)
+trap 'session_stop; rm -rf "$folder"' EXIT
+
+# Skin point (320, 100) lies on the painted panel, never black once the window is drawn.
+first_paint_ms() {
+  local device=$1 runs=()
+  for _ in 1 2 3 4 5; do
+    rm -rf "$folder/config"
+    mkdir -p "$folder/config"
+    if [ "$device" = none ]; then
+      runs+=("$(env -u LOWRIG_SIMULATED_DEVICE XDG_CONFIG_HOME="$folder/config" "$timer" "Lowrig Editor" 320 100 "$editor")")
+    else
+      runs+=("$(XDG_CONFIG_HOME="$folder/config" LOWRIG_SIMULATED_DEVICE="$device" "$timer" "Lowrig Editor" 320 100 "$editor")")
+    fi
+  done
+  printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p
+}
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$SESSION_PID/stat"; }
+
+measure() {
+  local label=$1 device=$2 paint
+  paint=$(first_paint_ms "$device")
+  session_start "$editor" "$folder" "$device"
+  session_await "the window" 20 session_find_window
+  if [ "$device" != none ]; then
+    session_await "the device's values on screen" 30 session_shows_values
+  fi
+  # Let start-up work settle, then count the CPU time of an idle stretch.
+  local settled=$(($(date +%s) + 3))
+  until [ "$(date +%s)" -ge "$settled" ]; do sleep 0.2; done
+  local ticks_before ticks_after end
+  ticks_before=$(cpu_ticks)
+  end=$(($(date +%s) + idle_seconds))
+  until [ "$(date +%s)" -ge "$end" ]; do sleep 0.5; done
+  ticks_after=$(cpu_ticks)
+  local rss
+  rss=$(awk '/VmRSS/ { print $2 " " $3 }' "/proc/$SESSION_PID/status")
+  awk -v label="$label" -v ms="$paint" -v t=$((ticks_after - ticks_before)) -v hz="$(getconf CLK_TCK)" \
+    -v s="$idle_seconds" -v rss="$rss" \
+    'BEGIN { printf "%-17s first paint %6.1f ms   idle CPU %.2f %% of one core   resident %s\n", label ":", ms, 100 * t / hz / s, rss }'
+  session_stop
+}
+
+measure "simulated device" 1
+measure "no device" none
