@@ -61,3 +61,15 @@ TEST_F(ApplicationTest, QuittingWithAConnectedDeviceTakesEverythingDownInOrder)
     EXPECT_EQ(bus.openHandleCount(device.currentDeviceId()), 0);
     EXPECT_EQ(application->getService(), nullptr);
 }
+
+TEST_F(ApplicationTest, QuittingWhileARefreshWaitsEndsItBeforeTheWindowGoes)
+{
+    ApplicationOptions options = withWindow();
+    options.serviceConfig.settleMs = 600000;
+    start(options);
+    const Simulation::DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    ASSERT_TRUE(awaitOnMessageLoop([&] { return serviceState() == LowrigEditorService::Refreshing; }));
+    stop();
+    EXPECT_EQ(bus.openHandleCount(device), 0);
+    EXPECT_EQ(application->getWindow(), nullptr);
+}
