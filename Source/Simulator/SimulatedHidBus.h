@@ -50,7 +50,8 @@ public:
     bool isAttached(DeviceId device) const;
 
     // Queues an input report (the bytes a read returns, without report id) on every handle open
-    // on the device, readable after delayMs. Reports are read in the order they become due.
+    // on the device, readable after delayMs; no thread is involved, a waiting read wakes when the
+    // earliest report falls due. Reports are read in the order they become due.
     // Returns false when the device is not attached. Reports longer than a read's buffer are cut.
     bool queueInputReport(DeviceId device, const uint8_t* data, size_t length, int delayMs = 0);
 
@@ -62,7 +63,8 @@ public:
 
     // Observation for tests.
     int openHandleCount(DeviceId device) const;
-    // Every output report written to the device so far, report id included.
+    // The output reports written to the device, oldest first, report id included: the latest
+    // 10000, so that long runs keep a bounded history.
     std::vector<std::vector<uint8_t>> writtenReports(DeviceId device) const;
 
     // HidApi
