@@ -25,7 +25,8 @@ class DeviceSide
 public:
     virtual ~DeviceSide() = default;
     // One output report exactly as the host wrote it: report[0] is the report id.
-    virtual void outputReport(SimulatedHidBus& bus, DeviceId device, const uint8_t* report, size_t length) = 0;
+    virtual void outputReport(SimulatedHidBus& bus, DeviceId device, const uint8_t* report,
+                              size_t length) = 0;
     virtual void opened(SimulatedHidBus&, DeviceId) {}
     virtual void closed(SimulatedHidBus&, DeviceId) {}
 };
