@@ -1,12 +1,12 @@
 #include "LowrigEditorService.h"
 #include "MainComponent.h"
+#include "ResourceLocation.h"
 #include "SkinImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <benchmark/benchmark.h>
 
-#include <limits>
 #include <memory>
 
 // What the window costs before its first paint and per repaint: building the main component over
@@ -14,16 +14,10 @@
 // whole content at the skin's size and at twice it, and one update pass for a burst of reports.
 namespace
 {
+// The application's own reader, as if this program lay beside the built resources.bin.
 ReadFunction fileReader()
 {
-    auto stream = std::make_shared<juce::FileInputStream>(juce::File(LOWRIG_RESOURCES_BIN));
-    return [stream](uint32_t offset, uint64_t length, uint8_t* buffer)
-    {
-        if (length == 0)
-            return true;
-        return length <= uint64_t(std::numeric_limits<int>::max()) && stream->openedOk() &&
-               stream->setPosition(juce::int64(offset)) && stream->read(buffer, int(length)) == int(length);
-    };
+    return openResourceFile(juce::File(LOWRIG_RESOURCES_BIN).getSiblingFile("MainComponentBenchmarks"));
 }
 
 void ConstructWithFreshSkin(benchmark::State& state)

@@ -18,6 +18,7 @@ trap 'session_stop; rm -rf "$folder"' EXIT
 
 fail() {
   echo "FAILED: $*" >&2
+  wait "$SESSION_PID" 2>/dev/null; echo "editor status $?" >&2
   echo "--- editor log" >&2
   cat "$SESSION_LOG" >&2
   exit 1

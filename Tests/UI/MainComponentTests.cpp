@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -270,4 +271,23 @@ TEST_F(OldFirmwareTest, FirmwareUpdateRequiredShowsTheNoticeAndAWhiteMenuUntilTh
     ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine1() == "Not Connected"; }));
     EXPECT_EQ(menu.getTextColour(false), juce::Colour(0xffaaaaaa));
     EXPECT_EQ(menu.getTextColour(true), juce::Colour(0xffffffff));
+}
+
+TEST_F(MainComponentTest, ABackupsProgressReachesTheOverlaysBarFromTheWorkerThread)
+{
+    createConnected();
+    rig.device.setReplyLatencyMs(1);
+    auto& overlay = widget<OverlayComponent>("overlay");
+    std::atomic<bool> done{false};
+    ASSERT_TRUE(rig.service
+                    .beginBackup([this](double progress) { main->reportProgress(progress); },
+                                 [&done](const Tolvane::TolvaneData::LowrigArchive&) { done = true; })
+                    .ok);
+
+    ASSERT_TRUE(
+        dispatchUntil([&] { return overlay.getLine1() == "Receiving..." && overlay.getProgress() > 0.3; }));
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_TRUE(overlay.getSpinner().isVisible());
+    EXPECT_TRUE(overlay.getProgressBar().isVisible());
+    EXPECT_TRUE(dispatchUntil([&] { return done && !overlay.isVisible(); }, std::chrono::seconds(30)));
 }

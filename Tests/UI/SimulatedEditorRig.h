@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DispatchUntil.h"
 #include "LowrigEditorService.h"
 #include "MainComponent.h"
 #include "SimulatedHidBus.h"
@@ -75,20 +76,6 @@ private:
 public:
     Lowrig::LowrigEditorService service;
 };
-
-// Dispatches GUI messages until condition holds or timeout passes; returns whether it held.
-inline bool dispatchUntil(const std::function<bool()>& condition,
-                          std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    }
-    return true;
-}
 
 // The main component over the rig, built on the test's thread, which JUCE makes its GUI thread.
 class MainComponentTest : public testing::Test

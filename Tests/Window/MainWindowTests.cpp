@@ -104,13 +104,13 @@ TEST_F(MainWindowTest, ARefusedWriteShowsTheErrorAlert)
 {
     AnsweringLookAndFeel answers;
     create();
-    ASSERT_TRUE(runMessagesUntil([&] { return widget<SimpleLabel>("statusLine").getText().isNotEmpty(); }));
+    ASSERT_TRUE(dispatchUntil([&] { return widget<SimpleLabel>("statusLine").getText().isNotEmpty(); }));
     auto& knob = widget<FilmStripKnob>("512");
     const juce::Point<float> press{30, 30};
     knob.mouseDown(mouseEventAt(knob, press, press));
     knob.mouseDrag(dragEvent(knob, press, 0, 20));
 
-    ASSERT_TRUE(runMessagesUntil([&] { return answers.alerts.size() == 1; }));
+    ASSERT_TRUE(dispatchUntil([&] { return answers.alerts.size() == 1; }));
     EXPECT_EQ(answers.alerts[0].title, "Error");
     EXPECT_EQ(answers.alerts[0].message, "Failed to set parameter");
     EXPECT_EQ(answers.alerts[0].button, "OK");
@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, ErrorsRaisedOnAnyThreadShowOneAlertAfterAnotherInOrder)
     main->setError(noFormat);
     main->setError("%s", std::string(600, 'x').c_str());
 
-    ASSERT_TRUE(runMessagesUntil([&] { return answers.alerts.size() == 4; }));
+    ASSERT_TRUE(dispatchUntil([&] { return answers.alerts.size() == 4; }));
     EXPECT_EQ(answers.alerts[0].message, "first 1");
     EXPECT_EQ(answers.alerts[1].message, "second");
     EXPECT_EQ(answers.alerts[2].message, "");
@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, TheTitleBarButtonsMaximiseAndRestoreTheWindow)
         window.toggleMaximised();
     };
     window.setVisible(true);
-    ASSERT_TRUE(runMessagesUntil([&] { return window.isShowing(); }));
+    ASSERT_TRUE(dispatchUntil([&] { return window.isShowing(); }));
     const auto normal = window.getBounds();
 
     auto* maximise = dynamic_cast<SimpleImageButton*>(content->findChildWithID("maximise"));

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "../UI/DispatchUntil.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -41,20 +41,6 @@ public:
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
 };
-
-// Dispatches messages until condition holds or timeout passes; returns whether it held.
-inline bool runMessagesUntil(const std::function<bool()>& condition,
-                             std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
 
 // A settings file in a fresh temporary folder, reopened from disk by reopen() as the next run of
 // the program would see it.

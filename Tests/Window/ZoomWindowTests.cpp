@@ -17,7 +17,7 @@ std::unique_ptr<ZoomWindow> openWindow(juce::PropertiesFile* settings)
     auto window = std::make_unique<ZoomWindow>("Lowrig Editor", settings, content, juce::Colours::black,
                                                defaultWidth, defaultHeight, 320, 213);
     window->setVisible(true);
-    EXPECT_TRUE(runMessagesUntil([&] { return window->isShowing(); }));
+    EXPECT_TRUE(dispatchUntil([&] { return window->isShowing(); }));
     return window;
 }
 
