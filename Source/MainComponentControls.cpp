@@ -38,9 +38,9 @@ ParameterValue fromPosition(const ParameterInfo& info, double position)
 // The text's leading number (0 when there is none) in the parameter's units, clamped to its range.
 double typedValue(const ParameterInfo& info, const juce::String& text)
 {
-    const auto number = text.getDoubleValue() / info.displayScale;
+    auto number = text.getDoubleValue() / info.displayScale;
     if (std::isnan(number))
-        return info.minimum.value;
+        number = 0.0;
     return juce::jlimit(info.minimum.value, info.maximum.value, number);
 }
 

@@ -85,8 +85,9 @@ TEST_F(MainComponentTest, TypingIntoTheLevelFieldSendsTheClampedNumberAndShowsTh
     std::vector<double> reported;
     main->addExtraListener(Lowrig::LevelDb,
                            [&](const ParameterValue& value) { reported.push_back(value.value); });
-    for (const auto& c : {Case{"100", 12.0f, "12.0 dB"}, Case{"letters", 0.0f, "0.0 dB"},
-                          Case{"-3.5 dB", -3.5f, "-3.5 dB"}, Case{"-99", -24.0f, "-24.0 dB"}})
+    for (const auto& c :
+         {Case{"100", 12.0f, "12.0 dB"}, Case{"letters", 0.0f, "0.0 dB"}, Case{"-3.5 dB", -3.5f, "-3.5 dB"},
+          Case{"-99", -24.0f, "-24.0 dB"}, Case{"1e999", 12.0f, "12.0 dB"}})
     {
         reported.clear();
         typeInto(level, c.typed);
