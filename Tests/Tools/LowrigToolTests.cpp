@@ -132,6 +132,25 @@ TEST(LowrigTool, CabImportWritesWhatTheEditorsImportMakes)
     EXPECT_EQ(temp.file("out.cab").getSize(), 25657);
 }
 
+TEST(LowrigTool, CabImportOfOneSecondFilesWritesTheBytesItAlwaysWrote)
+{
+    // FNV-1a of the written cabinet files, pinned so that a faster import can never change them.
+    const std::pair<int, uint64_t> expected[] = {
+        {44100, 0x358e30f69ef19589u}, {96000, 0x141cd74f348ce805u}, {192000, 0x76f984a7b5032875u}};
+    TempFolder temp;
+    for (const auto& [rate, checksum] : expected)
+    {
+        writeWav(temp.file("second.wav"), rate, 2, rate);
+        ASSERT_EQ(runTool(temp.get(), {"cab", "import", "second.wav", "out.cab"}).exitCode, 0);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(temp.file("out.cab").loadFileAsData(bytes));
+        uint64_t hash = 0xcbf29ce484222325ull;
+        for (size_t i = 0; i < bytes.getSize(); ++i)
+            hash = (hash ^ static_cast<uint8_t>(bytes[i])) * 0x100000001b3ull;
+        EXPECT_EQ(hash, checksum) << rate;
+    }
+}
+
 TEST(LowrigTool, CabImportTakesSlotAndNameAndReadsCabinetFilesAsTheyAre)
 {
     TempFolder temp;
