@@ -17,12 +17,6 @@ add_library(LowrigEditorApp STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TerminationSignal.cpp)
 target_include_directories(LowrigEditorApp PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(LowrigEditorApp PUBLIC LowrigService LowrigUI LowrigSimulator Tolvane LowrigJuce)
-# The modules library uses the system's image codecs but does not list them, so they land before
-# it on the link line; keep them linked even though nothing before them needs them yet.
-if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-  target_link_libraries(LowrigEditorApp PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-  target_link_options(LowrigEditorApp INTERFACE "LINKER:--no-as-needed")
-endif()
 lowrig_warnings(LowrigEditorApp)
 
 juce_add_gui_app(LowrigEditor PRODUCT_NAME "Lowrig Editor" VERSION 1.2.1.0)

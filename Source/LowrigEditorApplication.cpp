@@ -60,6 +60,10 @@ void LowrigEditorApplication::shutdown()
 {
     terminationSignal.reset();
     stopTimer();
+    // A transaction waiting on a device that does not answer would hold the disconnect below for
+    // its whole timeout; with the reader stopped the link is down and the wait ends at once.
+    if (connection != nullptr)
+        connection->packetIO->stop();
     // A task still running would otherwise go on reporting to the window while it goes: cancel
     // the work and wait until no task is inside the protocol.
     if (service != nullptr)

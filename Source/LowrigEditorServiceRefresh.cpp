@@ -1,5 +1,7 @@
 #include "LowrigEditorService.h"
 
+#include <cstring>
+
 namespace Lowrig
 {
 
@@ -8,6 +10,34 @@ using Tolvane::Result;
 using Tolvane::TolvaneProtocol;
 using Tolvane::TolvaneData::FirmwareVersionInfo;
 using Tolvane::TolvaneData::GlobalsMap;
+
+namespace
+{
+// Names come from the device: only printable ASCII reaches the log.
+std::string printableName(const std::string& name)
+{
+    std::string shown = name;
+    for (char& c : shown)
+    {
+        if (c < 0x20 || c > 0x7e)
+            c = '?';
+    }
+    return shown;
+}
+
+void logDeviceState(const GlobalsMap& globals, const std::vector<std::string>& names)
+{
+    for (const auto& [key, bits] : globals)
+    {
+        float value;
+        std::memcpy(&value, &bits, sizeof(value));
+        logMessage(Tolvane::Debug, "LowrigEditorService: Global %d = %g", static_cast<int>(key), value);
+    }
+    for (size_t slot = 0; slot < names.size(); ++slot)
+        logMessage(Tolvane::Debug, "LowrigEditorService: Cabinet %zu name: %s", slot,
+                   printableName(names[slot]).c_str());
+}
+} // namespace
 
 Result LowrigEditorService::beginRefreshAll(bool connecting)
 {
@@ -98,6 +128,7 @@ Result LowrigEditorService::readDeviceState(TaskRun& run)
                  .ok)
             return taskFailure(run, TOLVANE_ERROR("Failed to get cabinet name"));
     }
+    logDeviceState(globals, names);
     {
         std::lock_guard<std::mutex> guard(stateLock);
         // What was read belongs to a device that is gone.

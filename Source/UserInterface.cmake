@@ -23,10 +23,6 @@ set(LOWRIG_UI_SOURCES
 add_library(LowrigUI STATIC ${LOWRIG_UI_SOURCES})
 target_include_directories(LowrigUI PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(LowrigUI PUBLIC LowrigJuce)
-# JUCE's image codecs use the system's libpng and libjpeg, which the modules library leaves out.
-if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-  target_link_libraries(LowrigUI PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-endif()
 if(TARGET LowrigService)
   target_link_libraries(LowrigUI PUBLIC LowrigService)
 endif()

@@ -85,6 +85,22 @@ TEST_F(ApplicationTest, ShuttingDownWhileATaskRunsEndsTheTaskAndClosesTheDevice)
     EXPECT_EQ(application->getService(), nullptr);
 }
 
+TEST_F(ApplicationTest, QuittingWhileATransactionWaitsOnASilentDeviceEndsTheWaitAtOnce)
+{
+    ApplicationOptions options = quickOptions();
+    options.protocolTimeouts = {};
+    start(options);
+    // A board with the same USB ids that never answers.
+    const DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    ASSERT_TRUE(awaitOnMessageLoop([&] { return !bus.writtenReports(device).empty(); }));
+
+    testing::internal::CaptureStdout();
+    stop();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("Disconnect/error while waiting"), std::string::npos) << log;
+    EXPECT_EQ(log.find(": Timeout"), std::string::npos) << log;
+}
+
 TEST_F(ApplicationTest, TheSimulatedDeviceModeBringsACurrentDeviceByDefault)
 {
     start(std::make_unique<SimulatedDeviceBackend>(simulatedDeviceConfig("1"), 10));
