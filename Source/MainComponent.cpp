@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 
 namespace Skin = LowrigSkin;
 using Lowrig::LowrigParamID;
@@ -30,7 +31,8 @@ juce::Font plainFont(float height)
 MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService)
     : settings(settingsFile), service(editorService)
 {
-    auto* newOverlay = new OverlayComponent();
+    // Built first, added last, so that it covers everything built in between.
+    auto newOverlay = std::make_unique<OverlayComponent>();
     newOverlay->setLineFontHeights(overlayLine1FontHeight, overlayLine2FontHeight);
     newOverlay->setComponentID("overlay");
 
@@ -92,7 +94,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     addExtraListener(Lowrig::StageSelectA, repaintRouting);
     addExtraListener(Lowrig::StageSelectB, repaintRouting);
 
-    overlay = addDecoration(newOverlay, Skin::overlay);
+    overlay = addDecoration(newOverlay.release(), Skin::overlay);
     for (juce::Component* child : std::initializer_list<juce::Component*>{overlay, dragBar, close, minimise,
                                                                           maximise, menuButton, statusLine})
         child->toFront(false);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built editor on the simulated device, driven with real pointer events on an X server of its
-# own: wait for the refresh, drag knob B up, choose TUBE AMP for amp type 2, check that the editor
-# sent both values to the device, quit through the close button and check the settings file.
+# own: wait for the refresh, drag knob B up, choose TUBE AMP for amp type 2, type a level, check
+# that the editor sent the values to the device, quit through the close button and check the
+# settings file.
 # usage: editor-end-to-end.sh EDITOR
 set -euo pipefail
 editor=$1
@@ -39,6 +40,15 @@ session_click 209 345
 xdotool key --delay 50 Down Down Down Down Return
 session_await "amp type 2's value sent" 10 session_log_has 'setParameterValue\(514,3\.0+\)' ||
   fail "choosing TUBE AMP did not reach the device"
+
+# The level field (skin 352, 221, 66 x 29): a double-click opens its editor, Return commits.
+read -r -a level <<<"$(session_screen_point 385 235)"
+xdotool mousemove "${level[0]}" "${level[1]}" click --repeat 2 --delay 80 1
+xdotool key ctrl+a
+xdotool type --delay 50 -- "-7.5"
+xdotool key Return
+session_await "the typed level sent" 10 session_log_has 'setParameterValue\(517,-7\.50+\)' ||
+  fail "typing into the level field did not reach the device"
 
 if grep -qE '^(ERROR|WARNING): |EdSvc error' "$SESSION_LOG"; then
   fail "the editor reported an error"
