@@ -24,6 +24,7 @@ target_sources(LowrigEditor PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Main.cpp)
 target_link_libraries(LowrigEditor PRIVATE LowrigEditorApp)
 lowrig_warnings(LowrigEditor)
 install(TARGETS LowrigEditor RUNTIME DESTINATION bin)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/69-lowrig.rules DESTINATION lib/udev/rules.d)
 
 # The skin's resource file goes beside the program (and, installed, into share/lowrig-editor).
 # Its generator is a tool added after this folder, hence the deferred call.
