@@ -61,9 +61,10 @@ AiffFormat readCommonChunk(ChunkFile& file, int64_t size)
     return format;
 }
 
-void parseAiff(const char* path, const AudioOutputs& outputs)
+} // namespace
+
+SoundData AudioFileParsing::checkAiffFile(ChunkFile& file)
 {
-    ChunkFile file(path);
     const int64_t chunkBytes = readContainerHeader(file, "FORM", "AIFF", true);
     AiffFormat format;
     bool haveCommon = false;
@@ -109,19 +110,22 @@ void parseAiff(const char* path, const AudioOutputs& outputs)
     if (format.frames > static_cast<uint32_t>(INT_MAX) || soundSize / frameSize < format.frames)
         throw waverror::Malformed;
 
-    reportFormat(outputs, static_cast<int>(format.sampleRate), format.channels);
-    if (outputs.wantsSound())
-        deliverSound(outputs, file, soundOffset,
-                     {SampleCoding::SignedBigEndian, width, format.channels, frameSize,
-                      static_cast<int>(format.frames)});
+    return {
+        static_cast<int>(format.sampleRate),
+        soundOffset,
+        {SampleCoding::SignedBigEndian, width, format.channels, frameSize, static_cast<int>(format.frames)}};
 }
-
-} // namespace
 
 bool readAiffFile(const char* path, double** left, double** right, int* frames, int* sampleRate, bool* mono,
                   waverror* failure)
 {
-    return runReader([&] { parseAiff(path, {left, right, frames, sampleRate, mono}); }, failure);
+    return runReader(
+        [&]
+        {
+            ChunkFile file(path);
+            deliverSound({left, right, frames, sampleRate, mono}, file, checkAiffFile(file));
+        },
+        failure);
 }
 
 bool readAiffFile(const char* path, double** left, double** right, int* frames, int* sampleRate, bool* mono)

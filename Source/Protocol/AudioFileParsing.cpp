@@ -127,14 +127,6 @@ int sampleWidth(unsigned bits)
     return static_cast<int>((bits + 7) / 8);
 }
 
-void reportFormat(const AudioOutputs& outputs, int sampleRate, int channels)
-{
-    if (outputs.sampleRate != nullptr)
-        *outputs.sampleRate = sampleRate;
-    if (outputs.mono != nullptr)
-        *outputs.mono = channels == 1;
-}
-
 namespace
 {
 
@@ -232,24 +224,35 @@ void decodeBlock(const uint8_t* data, size_t frames, const SoundLayout& layout, 
 
 } // namespace
 
-void deliverSound(const AudioOutputs& outputs, ChunkFile& file, int64_t offset, const SoundLayout& layout)
+void decodeSound(ChunkFile& file, const SoundData& sound, size_t frames, double* left, double* right)
 {
-    const auto frames = static_cast<size_t>(layout.frames);
-    const auto stride = static_cast<size_t>(layout.frameStride);
-    std::unique_ptr<double[]> left(new double[frames]);
-    std::unique_ptr<double[]> right(new double[frames]);
+    const auto stride = static_cast<size_t>(sound.layout.frameStride);
     const size_t framesPerBlock = std::max<size_t>(1, 65536 / stride);
-    std::vector<uint8_t> block(framesPerBlock * stride);
+    std::vector<uint8_t> block(std::min(framesPerBlock, frames) * stride);
     for (size_t first = 0; first < frames; first += framesPerBlock)
     {
         const size_t count = std::min(framesPerBlock, frames - first);
-        file.readAt(offset + static_cast<int64_t>(first * stride), block.data(), count * stride);
-        decodeBlock(block.data(), count, layout, left.get() + first, right.get() + first);
+        file.readAt(sound.offset + static_cast<int64_t>(first * stride), block.data(), count * stride);
+        decodeBlock(block.data(), count, sound.layout, left + first, right + first);
     }
+}
+
+void deliverSound(const AudioOutputs& outputs, ChunkFile& file, const SoundData& sound)
+{
+    if (outputs.sampleRate != nullptr)
+        *outputs.sampleRate = sound.sampleRate;
+    if (outputs.mono != nullptr)
+        *outputs.mono = sound.layout.channels == 1;
+    if (!outputs.wantsSound())
+        return;
+    const auto frames = static_cast<size_t>(sound.layout.frames);
+    std::unique_ptr<double[]> left(new double[frames]);
+    std::unique_ptr<double[]> right(new double[frames]);
+    decodeSound(file, sound, frames, left.get(), right.get());
     releaseArrays(outputs.left, outputs.right);
     *outputs.left = left.release();
     *outputs.right = right.release();
-    *outputs.frames = layout.frames;
+    *outputs.frames = sound.layout.frames;
 }
 
 } // namespace AudioFileParsing

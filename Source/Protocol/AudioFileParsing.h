@@ -101,13 +101,27 @@ struct AudioOutputs
     bool wantsSound() const { return left != nullptr && right != nullptr && frames != nullptr; }
 };
 
-// Writes the sample rate and mono flag where given.
-void reportFormat(const AudioOutputs& outputs, int sampleRate, int channels);
+// A checked file's sound data: its rate, where it starts in the file (which holds layout.frames *
+// layout.frameStride bytes there) and how its frames are coded.
+struct SoundData
+{
+    int sampleRate;
+    int64_t offset;
+    SoundLayout layout;
+};
 
-// Decodes layout.frames frames from offset on in the file (which holds frames * frameStride bytes
-// there) into new arrays and stores them and the frame count. The file is read in blocks, so that
-// the only large buffers are the two arrays handed out.
-void deliverSound(const AudioOutputs& outputs, ChunkFile& file, int64_t offset, const SoundLayout& layout);
+// Read the headers of a file opened at its start and make every check of the format, leaving the
+// sound data unread. Throw the waverror of the first check that fails.
+SoundData checkWavFile(ChunkFile& file);
+SoundData checkAiffFile(ChunkFile& file);
+
+// Decodes the first frames frames (at most sound.layout.frames) into left and right, frames
+// doubles each. The file is read in blocks, so that the only large buffers are the caller's.
+void decodeSound(ChunkFile& file, const SoundData& sound, size_t frames, double* left, double* right);
+
+// Writes the sample rate and mono flag where given and, when outputs want the sound, decodes all of
+// it into new arrays and stores them and the frame count.
+void deliverSound(const AudioOutputs& outputs, ChunkFile& file, const SoundData& sound);
 
 // Runs parse, turning a thrown waverror (or a failed allocation, as Malformed) into false and
 // *failure.

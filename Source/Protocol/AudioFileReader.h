@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // Reads impulse-response audio files: uncompressed mono or stereo WAV (RIFF/WAVE: integer PCM,
 // 32-bit IEEE float, or either inside WAVE_FORMAT_EXTENSIBLE) and AIFF (FORM/AIFF), at 44100,
 // 48000, 88200, 96000, 176400 or 192000 Hz, with 8, 16, 20, 24 or 32-bit samples.
@@ -48,5 +50,38 @@ bool readWavFile(const char* path, double** left, double** right, int* frames, i
                  waverror* failure);
 bool readAiffFile(const char* path, double** left, double** right, int* frames, int* sampleRate, bool* mono,
                   waverror* failure);
+
+namespace AudioFileParsing
+{
+struct CheckedFile;
+}
+
+// An accepted file kept open, for callers that need only its first frames: it makes every check
+// of readAudioFile but decodes only what is asked for. One thread at a time.
+class AudioFileFrames
+{
+public:
+    // Checks path as readAudioFile does: as a WAV file, then as an AIFF file.
+    explicit AudioFileFrames(const char* path);
+    ~AudioFileFrames();
+
+    AudioFileFrames(const AudioFileFrames&) = delete;
+    AudioFileFrames& operator=(const AudioFileFrames&) = delete;
+
+    // Whether the file was accepted; the rate and frame count are 0 when not.
+    bool isOpen() const { return checked != nullptr; }
+    int getSampleRate() const { return sampleRate; }
+    int getFrameCount() const { return frameCount; }
+
+    // Decodes the first count frames (0 <= count <= getFrameCount()) into left and right, count
+    // doubles each and owned by the caller, as readAudioFile would. False when the file is not open
+    // or can no longer be read.
+    bool readFirstFrames(int count, double* left, double* right);
+
+private:
+    std::unique_ptr<AudioFileParsing::CheckedFile> checked;
+    int sampleRate = 0;
+    int frameCount = 0;
+};
 
 } // namespace Tolvane

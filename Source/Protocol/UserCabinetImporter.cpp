@@ -4,19 +4,42 @@
 #include "Resampler.h"
 
 #include <algorithm>
-#include <memory>
+#include <cmath>
+#include <vector>
 
 namespace Tolvane
 {
 namespace
 {
 
-// Converts one channel; returns the number of samples written to output (cabinetImpulseLength).
-int convertChannel(Resampler& resampler, const double* input, int frames, double factor, double* output)
+double conversionFactor(int sampleRate)
+{
+    return static_cast<double>(cabinetSampleRate) / sampleRate;
+}
+
+// The frames of the file that make the cabinet. Converted, the first cabinetImpulseLength
+// outputs need the input up to the last one's time and the filter's history beyond it (a sample
+// more for the phase, one for rounding): the resampler produces them from those frames exactly as
+// from the whole file, since it never reads past that point for them.
+int framesToDecode(const AudioFileFrames& file, const Resampler& resampler)
+{
+    int needed = cabinetImpulseLength;
+    if (file.getSampleRate() != cabinetSampleRate)
+        needed =
+            static_cast<int>(std::ceil((cabinetImpulseLength - 1) / conversionFactor(file.getSampleRate()))) +
+            resampler.getHistory() + 2;
+    return std::min(file.getFrameCount(), needed);
+}
+
+// Converts the decoded frames of one channel, flushing the filter when they end the file; returns
+// the number of samples written to output (at most cabinetImpulseLength).
+int convertChannel(Resampler& resampler, const std::vector<double>& input, bool endOfFile, double factor,
+                   double* output)
 {
     resampler.reset();
     int used = 0;
-    return resampler.process(input, frames, true, used, output, factor, cabinetImpulseLength);
+    return resampler.process(input.data(), static_cast<int>(input.size()), endOfFile, used, output, factor,
+                             cabinetImpulseLength);
 }
 
 } // namespace
@@ -24,13 +47,11 @@ int convertChannel(Resampler& resampler, const double* input, int frames, double
 bool loadImpulse(const char* path, float* firstHalf, float* secondHalf)
 {
     Resampler resampler(35, true, 1.0 / 12.0, 12.0, 4096.0);
-    double* left = nullptr;
-    double* right = nullptr;
-    int frames = 0;
-    int sampleRate = 0;
-    const bool read = readAudioFile(path, &left, &right, &frames, &sampleRate, nullptr);
-    const std::unique_ptr<double[]> leftOwner(left);
-    const std::unique_ptr<double[]> rightOwner(right);
+    AudioFileFrames file(path);
+    const int frames = file.isOpen() ? framesToDecode(file, resampler) : 0;
+    std::vector<double> left(static_cast<size_t>(frames));
+    std::vector<double> right(static_cast<size_t>(frames));
+    const bool read = file.readFirstFrames(frames, left.data(), right.data());
 
     std::fill(firstHalf, firstHalf + cabinetImpulseLength, 0.0f);
     std::fill(secondHalf, secondHalf + cabinetImpulseLength, 0.0f);
@@ -43,18 +64,18 @@ bool loadImpulse(const char* path, float* firstHalf, float* secondHalf)
 
     double leftOut[cabinetImpulseLength] = {};
     double rightOut[cabinetImpulseLength] = {};
-    int count;
-    if (sampleRate == cabinetSampleRate)
+    int count = frames;
+    if (file.getSampleRate() == cabinetSampleRate)
     {
-        count = std::min(frames, cabinetImpulseLength);
-        std::copy(left, left + count, leftOut);
-        std::copy(right, right + count, rightOut);
+        std::copy(left.begin(), left.end(), leftOut);
+        std::copy(right.begin(), right.end(), rightOut);
     }
     else
     {
-        const double factor = static_cast<double>(cabinetSampleRate) / sampleRate;
-        convertChannel(resampler, left, frames, factor, leftOut);
-        count = convertChannel(resampler, right, frames, factor, rightOut);
+        const double factor = conversionFactor(file.getSampleRate());
+        const bool endOfFile = frames == file.getFrameCount();
+        convertChannel(resampler, left, endOfFile, factor, leftOut);
+        count = convertChannel(resampler, right, endOfFile, factor, rightOut);
     }
     for (int i = 0; i < count; ++i)
     {

@@ -72,9 +72,10 @@ SampleCoding codingFor(const WavFormat& format)
     throw waverror::UnsupportedEncoding;
 }
 
-void parseWav(const char* path, const AudioOutputs& outputs)
+} // namespace
+
+SoundData AudioFileParsing::checkWavFile(ChunkFile& file)
 {
-    ChunkFile file(path);
     const int64_t chunkBytes = readContainerHeader(file, "RIFF", "WAVE", false);
     WavFormat format;
     bool haveFormat = false;
@@ -122,19 +123,22 @@ void parseWav(const char* path, const AudioOutputs& outputs)
     if (format.blockAlign < format.channels * width)
         throw waverror::Malformed;
 
-    reportFormat(outputs, static_cast<int>(format.sampleRate), format.channels);
-    if (outputs.wantsSound())
-        deliverSound(outputs, file, dataOffset,
-                     {coding, width, format.channels, format.blockAlign,
-                      static_cast<int>(dataSize / format.blockAlign)});
+    return {
+        static_cast<int>(format.sampleRate),
+        dataOffset,
+        {coding, width, format.channels, format.blockAlign, static_cast<int>(dataSize / format.blockAlign)}};
 }
-
-} // namespace
 
 bool readWavFile(const char* path, double** left, double** right, int* frames, int* sampleRate, bool* mono,
                  waverror* failure)
 {
-    return runReader([&] { parseWav(path, {left, right, frames, sampleRate, mono}); }, failure);
+    return runReader(
+        [&]
+        {
+            ChunkFile file(path);
+            deliverSound({left, right, frames, sampleRate, mono}, file, checkWavFile(file));
+        },
+        failure);
 }
 
 bool readWavFile(const char* path, double** left, double** right, int* frames, int* sampleRate, bool* mono)
