@@ -157,7 +157,7 @@ void ResamplerConstructionFirst(benchmark::State& state)
     for (auto _ : state)
     {
         Tolvane::ResamplerFilterTable table(35, 4096.0);
-        benchmark::DoNotOptimize(table.coefficients.data());
+        benchmark::DoNotOptimize(table.coefficients);
         Tolvane::Resampler resampler(35, true, 1.0 / 12, 12.0, 4096.0);
         benchmark::DoNotOptimize(&resampler);
     }
@@ -194,7 +194,7 @@ void ImportCabinetWithTableComputed(benchmark::State& state)
     for (auto _ : state)
     {
         Tolvane::ResamplerFilterTable table(35, 4096.0);
-        benchmark::DoNotOptimize(table.coefficients.data());
+        benchmark::DoNotOptimize(table.coefficients);
         benchmark::DoNotOptimize(Tolvane::importCabinet(input.path.c_str(), samples));
         benchmark::ClobberMemory();
     }

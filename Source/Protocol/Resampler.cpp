@@ -1,7 +1,6 @@
 #include "Resampler.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -9,60 +8,29 @@
 
 namespace Tolvane
 {
-namespace
+ResamplerFilterTable::ResamplerFilterTable(int filterLengthMultiplier, double tableResolution)
+    : wingLength(0), coefficients(nullptr),
+      computed(designFilterWing(filterLengthMultiplier, tableResolution))
 {
-
-constexpr double pi = 3.14159265358979323846;
-constexpr double kaiserBeta = 6.0;
-// Lowpass cutoff: 0.45 of the lower rate, written as 2 * 0.45.
-constexpr double rolloff = 0.9;
-
-// Modified Bessel function of the first kind, order zero, for x >= 0: the polynomial
-// approximations 9.8.1 and 9.8.2 of Abramowitz and Stegun.
-double besselI0(double x)
-{
-    if (x < 3.75)
-    {
-        const double t = x / 3.75;
-        const double y = t * t;
-        return 1.0 +
-               y * (3.5156229 +
-                    y * (3.0899424 + y * (1.2067492 + y * (0.2659732 + y * (0.0360768 + y * 0.0045813)))));
-    }
-    const double u = 3.75 / x;
-    const double scaled =
-        0.39894228 +
-        u * (0.01328592 +
-             u * (0.00225319 +
-                  u * (-0.00157565 +
-                       u * (0.00916281 +
-                            u * (-0.02057706 + u * (0.02635537 + u * (-0.01647633 + u * 0.00392377)))))));
-    return scaled * std::exp(x) / std::sqrt(x);
+    wingLength = static_cast<int>(computed.size());
+    coefficients = computed.data();
 }
 
-} // namespace
-
-ResamplerFilterTable::ResamplerFilterTable(int filterLengthMultiplier, double tableResolution)
-    : wingLength(static_cast<int>((filterLengthMultiplier - 1) * tableResolution * 0.5)),
-      coefficients(static_cast<size_t>(wingLength))
+ResamplerFilterTable::ResamplerFilterTable(const Coefficient* entries, int length)
+    : wingLength(length), coefficients(entries)
 {
-    const double windowScale = 1.0 / besselI0(kaiserBeta);
-    const double last = wingLength - 1;
-    for (int i = 0; i < wingLength; ++i)
-    {
-        const double r = i / last;
-        const double window = besselI0(kaiserBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) * windowScale;
-        const double t = i * pi / tableResolution;
-        coefficients[static_cast<size_t>(i)].value = (i == 0 ? rolloff : std::sin(rolloff * t) / t) * window;
-    }
-    for (size_t i = 0; i + 1 < coefficients.size(); ++i)
-        coefficients[i].delta = coefficients[i + 1].value - coefficients[i].value;
-    coefficients.back().delta = -coefficients.back().value;
 }
 
 std::shared_ptr<const ResamplerFilterTable> ResamplerFilterTable::shared(int filterLengthMultiplier,
                                                                          double tableResolution)
 {
+    if (filterLengthMultiplier == builtInFilterWing.filterLengthMultiplier &&
+        tableResolution == builtInFilterWing.tableResolution)
+    {
+        static const auto builtIn =
+            std::make_shared<const ResamplerFilterTable>(builtInFilterWing.entries, builtInFilterWing.length);
+        return builtIn;
+    }
     static std::mutex mutex;
     static std::map<std::pair<int, double>, std::shared_ptr<const ResamplerFilterTable>> tables;
     const std::lock_guard<std::mutex> lock(mutex);
@@ -166,7 +134,7 @@ double fixedStepWing(const ResamplerFilterTable& table, bool interpolate, const 
     int index = static_cast<int>(start);
     const double fraction = interpolate ? start - index : 0.0;
     double sum = 0.0;
-    const ResamplerFilterTable::Coefficient* coefficients = table.coefficients.data();
+    const ResamplerFilterTable::Coefficient* coefficients = table.coefficients;
     for (; index < limit; index += step, x += direction)
         sum += (coefficients[index].value + fraction * coefficients[index].delta) * *x;
     return sum;
@@ -182,7 +150,7 @@ double scaledStepWing(const ResamplerFilterTable& table, bool interpolate, const
         const int index = static_cast<int>(position);
         if (index >= limit)
             break;
-        const ResamplerFilterTable::Coefficient& entry = table.coefficients[static_cast<size_t>(index)];
+        const ResamplerFilterTable::Coefficient& entry = table.coefficients[index];
         sum += (interpolate ? entry.value + (position - index) * entry.delta : entry.value) * *x;
     }
     return sum;

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "ResamplerFilterDesign.h"
+
 #include <memory>
 #include <vector>
 
 // Bandlimited-interpolation sample-rate converter over a Kaiser-windowed sinc table.
 //
 // One object is used by one thread at a time. The filter table depends only on the filter length
-// multiplier and the table resolution; it is computed once per process for each pair and shared
-// read-only by every Resampler, on any thread.
+// multiplier and the table resolution; it is built into the program for the editor's pair, computed
+// once per process for any other, and shared read-only by every Resampler, on any thread.
 
 namespace Tolvane
 {
@@ -15,27 +17,30 @@ namespace Tolvane
 // The right wing of the symmetric lowpass filter and the differences between its entries.
 struct ResamplerFilterTable
 {
+    using Coefficient = FilterCoefficient;
+
     // Computes the table; the wing has (int)((multiplier - 1) * resolution / 2) entries.
     ResamplerFilterTable(int filterLengthMultiplier, double tableResolution);
+    // Uses the length entries at entries, which must outlive the table, without copying them.
+    ResamplerFilterTable(const Coefficient* entries, int length);
 
-    // The process-wide table for these constants, computed by the first caller. Thread-safe; the
-    // table lives until the process ends.
+    ResamplerFilterTable(const ResamplerFilterTable&) = delete;
+    ResamplerFilterTable& operator=(const ResamplerFilterTable&) = delete;
+
+    // The process-wide table for these constants: the built-in one for the editor's constants,
+    // otherwise computed by the first caller. Thread-safe; the table lives until the process ends.
     static std::shared_ptr<const ResamplerFilterTable> shared(int filterLengthMultiplier,
                                                               double tableResolution);
 
-    // Each entry beside its difference, so that one filter tap reads one cache line.
-    struct Coefficient
-    {
-        double value;
-        // The next entry's value minus this one's; for the last entry, minus its value.
-        double delta;
-    };
-
-    double filter(int i) const { return coefficients[static_cast<size_t>(i)].value; }
-    double delta(int i) const { return coefficients[static_cast<size_t>(i)].delta; }
+    double filter(int i) const { return coefficients[i].value; }
+    double delta(int i) const { return coefficients[i].delta; }
 
     int wingLength;
-    std::vector<Coefficient> coefficients;
+    // wingLength entries: those computed, or the ones given.
+    const Coefficient* coefficients;
+
+private:
+    std::vector<Coefficient> computed;
 };
 
 class Resampler

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -59,8 +60,7 @@ TEST(Resampler, buildsTheTablesAndBuffersOfTheEditorsConstants)
 {
     const auto resampler = editorResampler();
     const auto& table = resampler->getFilterTable();
-    EXPECT_EQ(table.wingLength, 69632);
-    ASSERT_EQ(table.coefficients.size(), 69632u);
+    ASSERT_EQ(table.wingLength, 69632);
     EXPECT_DOUBLE_EQ(table.filter(0), 0.9);
     // sin(0.9 t) / t at t = pi (one input period), under the Kaiser window.
     EXPECT_NEAR(table.filter(4096), std::sin(0.9 * pi) / pi, 0.01);
@@ -71,6 +71,19 @@ TEST(Resampler, buildsTheTablesAndBuffersOfTheEditorsConstants)
     EXPECT_EQ(resampler->getHistory(), 226);
     EXPECT_EQ(resampler->getInputBufferSize(), 4096);
     EXPECT_EQ(resampler->getOutputBufferSize(), 49154);
+}
+
+TEST(Resampler, theBuiltInTableIsTheComputedTableBitForBit)
+{
+    const auto resampler = editorResampler();
+    const Tolvane::ResamplerFilterTable& builtIn = resampler->getFilterTable();
+    EXPECT_EQ(builtIn.coefficients, Tolvane::builtInFilterWing.entries);
+    const Tolvane::ResamplerFilterTable computed(35, 4096.0);
+    ASSERT_EQ(computed.wingLength, builtIn.wingLength);
+    EXPECT_NE(computed.coefficients, builtIn.coefficients);
+    EXPECT_EQ(std::memcmp(computed.coefficients, builtIn.coefficients,
+                          sizeof(Tolvane::ResamplerFilterTable::Coefficient) * 69632),
+              0);
 }
 
 TEST(Resampler, largeHistoryWidensTheInputBuffer)
