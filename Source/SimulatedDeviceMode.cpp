@@ -46,6 +46,7 @@ Simulation::SimulatedLowrigConfig simulatedDeviceConfig(const char* value)
     Simulation::SimulatedLowrigConfig config;
     config.dspVersion = {1, 2, 1};
     config.replyLatencyMs = replyLatencyMs;
+    config.logsParameters = true;
     if (value != nullptr)
         parseDspVersion(value, config.dspVersion);
     return config;

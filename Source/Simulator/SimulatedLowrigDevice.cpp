@@ -468,6 +468,9 @@ private:
                 const ReceivedParameter received{readUInt16LE(payload), readFloatLE(payload + 4)};
                 parameters.push_back(received);
                 storeParameter(received.address, received.value);
+                if (config.logsParameters)
+                    Tolvane::logMessage(Tolvane::Debug, "Simulated device: parameter %u set to %g",
+                                        static_cast<unsigned>(received.address), received.value);
             }
             return false;
         case NOTIFY:

@@ -42,6 +42,9 @@ struct SimulatedLowrigConfig
     int restartDelayMs = 100;
     // Delay per direction: a reply becomes readable 2 x replyLatencyMs after the host's write.
     int replyLatencyMs = 0;
+    // Writes a Debug line for every parameter the device receives, so a user trying the editor
+    // without hardware sees what a real device would have been sent.
+    bool logsParameters = false;
 };
 
 // What the device does instead of its normal reply to a chosen host message.

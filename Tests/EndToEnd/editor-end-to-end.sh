@@ -34,12 +34,16 @@ session_await "the device's values on screen" 30 session_shows_values || fail "t
 session_drag 72 211 -60
 session_await "knob B's value sent" 10 session_log_has 'setParameterValue\(519,0\.8' ||
   fail "knob B's drag did not reach the device"
+session_await "the device holding knob B's value" 10 session_log_has 'Simulated device: parameter 519 set to 0\.8' ||
+  fail "the device did not receive knob B's value"
 
 # Amp type 2 (skin 137, 331, 144 x 28): its menu lists NONE, DI, SOLID STATE, TUBE AMP, SVT.
 session_click 209 345
 xdotool key --delay 50 Down Down Down Down Return
 session_await "amp type 2's value sent" 10 session_log_has 'setParameterValue\(514,3\.0+\)' ||
   fail "choosing TUBE AMP did not reach the device"
+session_await "the device holding amp type 2" 10 session_log_has 'Simulated device: parameter 514 set to 3$' ||
+  fail "the device did not receive TUBE AMP"
 
 # The level field (skin 352, 221, 66 x 29): a double-click opens its editor, Return commits.
 read -r -a level <<<"$(session_screen_point 385 235)"
@@ -49,6 +53,8 @@ xdotool type --delay 50 -- "-7.5"
 xdotool key Return
 session_await "the typed level sent" 10 session_log_has 'setParameterValue\(517,-7\.50+\)' ||
   fail "typing into the level field did not reach the device"
+session_await "the device holding the level" 10 session_log_has 'Simulated device: parameter 517 set to -7\.5$' ||
+  fail "the device did not receive the typed level"
 
 if grep -qE '^(ERROR|WARNING): |EdSvc error' "$SESSION_LOG"; then
   fail "the editor reported an error"
