@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DispatchUntil.h"
 #include "HidBackend.h"
 #include "LowrigEditorApplication.h"
 #include "SimulatedHidBus.h"
@@ -12,20 +13,6 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-
-// Runs the message loop until condition holds or timeout passes; returns whether it held.
-inline bool awaitOnMessageLoop(const std::function<bool()>& condition,
-                               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    }
-    return true;
-}
 
 // A backend over a bus the test owns; counts start and stop.
 class TestBusBackend : public HidBackend

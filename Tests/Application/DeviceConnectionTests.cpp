@@ -41,8 +41,8 @@ TEST_F(ApplicationTest, AnAttachedCurrentDeviceIsConnectedAndRefreshed)
     start();
     device.attach(bus);
 
-    ASSERT_TRUE(awaitOnMessageLoop([&] { return device.notifyCount() == 1; }));
-    ASSERT_TRUE(awaitOnMessageLoop([&] { return serviceState() == LowrigEditorService::Idle; }));
+    ASSERT_TRUE(dispatchUntil([&] { return device.notifyCount() == 1; }));
+    ASSERT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::Idle; }));
     EXPECT_EQ(application->getService()->getCabinetName(1), "Fridge 8x10");
 }
 
@@ -54,7 +54,7 @@ TEST_F(ApplicationTest, OnlyTheFirstOfTwoDevicesGetsATransport)
     const DeviceId secondId = second.attach(bus);
     start();
 
-    ASSERT_TRUE(awaitOnMessageLoop([&] { return first.notifyCount() == 1; }));
+    ASSERT_TRUE(dispatchUntil([&] { return first.notifyCount() == 1; }));
     EXPECT_EQ(bus.openHandleCount(secondId), 1);
     EXPECT_TRUE(bus.writtenReports(secondId).empty());
     EXPECT_EQ(second.notifyCount(), 0);
@@ -67,10 +67,10 @@ TEST_F(ApplicationTest, RemovingTheDeviceWhileATaskRunsDisconnectsTheServiceFirs
     // A settle wait far longer than the test: the refresh task is still running at removal.
     start(quickOptions(600000));
     const DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0", side);
-    ASSERT_TRUE(awaitOnMessageLoop([&] { return serviceState() == LowrigEditorService::Refreshing; }));
+    ASSERT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::Refreshing; }));
 
     bus.detach(device);
-    ASSERT_TRUE(awaitOnMessageLoop([&] { return !statesAtClose.empty(); }));
+    ASSERT_TRUE(dispatchUntil([&] { return !statesAtClose.empty(); }));
     EXPECT_EQ(application->getDeviceInUse(), nullptr);
     EXPECT_EQ(statesAtClose, std::vector<LowrigEditorService::State>{LowrigEditorService::NotConnected});
 }
@@ -79,7 +79,7 @@ TEST_F(ApplicationTest, ShuttingDownWhileATaskRunsEndsTheTaskAndClosesTheDevice)
 {
     start(quickOptions(600000));
     const DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
-    ASSERT_TRUE(awaitOnMessageLoop([&] { return serviceState() == LowrigEditorService::Refreshing; }));
+    ASSERT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::Refreshing; }));
     stop();
     EXPECT_EQ(bus.openHandleCount(device), 0);
     EXPECT_EQ(application->getService(), nullptr);
@@ -92,7 +92,7 @@ TEST_F(ApplicationTest, QuittingWhileATransactionWaitsOnASilentDeviceEndsTheWait
     start(options);
     // A board with the same USB ids that never answers.
     const DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
-    ASSERT_TRUE(awaitOnMessageLoop([&] { return !bus.writtenReports(device).empty(); }));
+    ASSERT_TRUE(dispatchUntil([&] { return !bus.writtenReports(device).empty(); }));
 
     testing::internal::CaptureStdout();
     stop();
@@ -104,10 +104,10 @@ TEST_F(ApplicationTest, QuittingWhileATransactionWaitsOnASilentDeviceEndsTheWait
 TEST_F(ApplicationTest, TheSimulatedDeviceModeBringsACurrentDeviceByDefault)
 {
     start(std::make_unique<SimulatedDeviceBackend>(simulatedDeviceConfig("1"), 10));
-    ASSERT_TRUE(awaitOnMessageLoop([&] { return application->getDeviceInUse() != nullptr; }));
-    ASSERT_TRUE(awaitOnMessageLoop([&] { return serviceState() == LowrigEditorService::Idle; }));
+    ASSERT_TRUE(dispatchUntil([&] { return application->getDeviceInUse() != nullptr; }));
+    ASSERT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::Idle; }));
     Tolvane::TolvaneData::FirmwareVersionInfo version;
-    ASSERT_TRUE(awaitOnMessageLoop(
+    ASSERT_TRUE(dispatchUntil(
         [&] { return application->getService()->getFirmwareVersionInfo(version) && version.dspMajor == 1; }));
     EXPECT_EQ(version.dspMinor, 2);
     EXPECT_EQ(version.dspPatch, 1);
@@ -116,6 +116,5 @@ TEST_F(ApplicationTest, TheSimulatedDeviceModeBringsACurrentDeviceByDefault)
 TEST_F(ApplicationTest, TheSimulatedDeviceModeCanBringADeviceThatNeedsTheUpdate)
 {
     start(std::make_unique<SimulatedDeviceBackend>(simulatedDeviceConfig("dsp=1.1.9"), 10));
-    EXPECT_TRUE(
-        awaitOnMessageLoop([&] { return serviceState() == LowrigEditorService::FirmwareUpdateRequired; }));
+    EXPECT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::FirmwareUpdateRequired; }));
 }

@@ -56,7 +56,7 @@ TEST_F(ApplicationTest, QuittingWithAConnectedDeviceTakesEverythingDownInOrder)
     Simulation::SimulatedLowrigDevice device;
     start(withWindow());
     device.attach(bus);
-    ASSERT_TRUE(awaitOnMessageLoop([&] { return device.notifyCount() == 1; }));
+    ASSERT_TRUE(dispatchUntil([&] { return device.notifyCount() == 1; }));
     stop();
     EXPECT_EQ(bus.openHandleCount(device.currentDeviceId()), 0);
     EXPECT_EQ(application->getService(), nullptr);
@@ -68,7 +68,7 @@ TEST_F(ApplicationTest, QuittingWhileARefreshWaitsEndsItBeforeTheWindowGoes)
     options.serviceConfig.settleMs = 600000;
     start(options);
     const Simulation::DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
-    ASSERT_TRUE(awaitOnMessageLoop([&] { return serviceState() == LowrigEditorService::Refreshing; }));
+    ASSERT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::Refreshing; }));
     stop();
     EXPECT_EQ(bus.openHandleCount(device), 0);
     EXPECT_EQ(application->getWindow(), nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../UI/DispatchUntil.h"
+#include "DispatchUntil.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
