@@ -126,41 +126,94 @@ int Resampler::process(const double* input, int inputCount, bool last, int& inpu
 namespace
 {
 
-// One wing of the filter applied to x, x + direction, ... with table positions start, start + step, ...
-// while the entry index stays below limit.
-double fixedStepWing(const ResamplerFilterTable& table, bool interpolate, const double* x, int direction,
-                     double start, int step, int limit)
-{
-    int index = static_cast<int>(start);
-    const double fraction = interpolate ? start - index : 0.0;
-    double sum = 0.0;
-    const ResamplerFilterTable::Coefficient* coefficients = table.coefficients;
-    for (; index < limit; index += step, x += direction)
-        sum += (coefficients[index].value + fraction * coefficients[index].delta) * *x;
-    return sum;
-}
+using Coefficient = ResamplerFilterTable::Coefficient;
 
-double scaledStepWing(const ResamplerFilterTable& table, bool interpolate, const double* x, int direction,
-                      double start, double step, int limit)
+// Where tap m of a wing reads the table: an entry and the fraction towards the next one.
+struct Tap
 {
-    double sum = 0.0;
-    for (int m = 0;; ++m, x += direction)
+    int index;
+    double fraction;
+};
+
+// Taps that advance by a whole number of entries: each keeps the start's fraction.
+struct FixedSteps
+{
+    FixedSteps(double start, int tableStep, bool interpolate)
+        : first(static_cast<int>(start)), step(tableStep), fraction(interpolate ? start - first : 0.0)
+    {
+    }
+    Tap at(int m) const { return {first + m * step, fraction}; }
+
+    int first;
+    int step;
+    double fraction;
+};
+
+// Taps that advance by a fractional step: each position is reckoned from the start.
+struct ScaledSteps
+{
+    Tap at(int m) const
     {
         const double position = start + m * step;
         const int index = static_cast<int>(position);
-        if (index >= limit)
-            break;
-        const ResamplerFilterTable::Coefficient& entry = table.coefficients[index];
-        sum += (interpolate ? entry.value + (position - index) * entry.delta : entry.value) * *x;
+        return {index, interpolate ? position - index : 0.0};
     }
-    return sum;
+
+    double start;
+    double step;
+    bool interpolate;
+};
+
+double weighted(const Coefficient* coefficients, Tap tap, double sample)
+{
+    return (coefficients[tap.index].value + tap.fraction * coefficients[tap.index].delta) * sample;
+}
+
+// The filter around x[0] and x[1]: the left wing over x[0], x[-1], ... while its entries stay below
+// table length, the right wing over x[1], x[2], ... while they stay below length - 1. Each wing sums
+// its taps in order; both are walked together while both last, which lets the two sums proceed side
+// by side.
+template <typename Steps>
+double filterSum(const ResamplerFilterTable& table, const double* x, const Steps& leftSteps,
+                 const Steps& rightSteps)
+{
+    const Coefficient* coefficients = table.coefficients;
+    const int leftLimit = table.wingLength;
+    const int rightLimit = table.wingLength - 1;
+    double left = 0.0;
+    double right = 0.0;
+    int m = 0;
+    for (;; ++m)
+    {
+        const Tap leftTap = leftSteps.at(m);
+        const Tap rightTap = rightSteps.at(m);
+        if (leftTap.index >= leftLimit || rightTap.index >= rightLimit)
+            break;
+        left += weighted(coefficients, leftTap, x[-m]);
+        right += weighted(coefficients, rightTap, x[1 + m]);
+    }
+    for (int n = m;; ++n)
+    {
+        const Tap tap = leftSteps.at(n);
+        if (tap.index >= leftLimit)
+            break;
+        left += weighted(coefficients, tap, x[-n]);
+    }
+    for (int n = m;; ++n)
+    {
+        const Tap tap = rightSteps.at(n);
+        if (tap.index >= rightLimit)
+            break;
+        right += weighted(coefficients, tap, x[1 + n]);
+    }
+    return left + right;
 }
 
 } // namespace
 
-template <typename Wing>
+template <typename MakeSteps>
 int Resampler::produce(int inputSamples, double factor, double scale, double phaseScale, double tableStep,
-                       const Wing& wing)
+                       const MakeSteps& stepsFrom)
 {
     const double* x = inputBuffer.data();
     const double timeStep = 1.0 / factor;
@@ -173,9 +226,8 @@ int Resampler::produce(int inputSamples, double factor, double scale, double pha
         double rightStart = (1.0 - phase) * phaseScale;
         if (1.0 - phase == 0.0)
             rightStart += tableStep;
-        const double left = wing(x + i, -1, phase * phaseScale, table->wingLength);
-        const double right = wing(x + i + 1, 1, rightStart, table->wingLength - 1);
-        outputBuffer[count++] = scale * (left + right);
+        outputBuffer[count++] =
+            scale * filterSum(*table, x + i, stepsFrom(phase * phaseScale), stepsFrom(rightStart));
         time += timeStep;
     }
     return count;
@@ -185,16 +237,16 @@ int Resampler::upwardStep(int inputSamples, double factor, double scale)
 {
     const int step = static_cast<int>(tableResolution);
     return produce(inputSamples, factor, scale, tableResolution, step,
-                   [this, step](const double* x, int direction, double start, int limit)
-                   { return fixedStepWing(*table, interpolate, x, direction, start, step, limit); });
+                   [this, step](double start) { return FixedSteps(start, step, interpolate); });
 }
 
 int Resampler::downwardStep(int inputSamples, double factor, double scale)
 {
     const double step = std::min(tableResolution, factor * tableResolution);
     return produce(inputSamples, factor, scale, step, step,
-                   [this, step](const double* x, int direction, double start, int limit)
-                   { return scaledStepWing(*table, interpolate, x, direction, start, step, limit); });
+                   [this, step](double start) {
+                       return ScaledSteps{start, step, interpolate};
+                   });
 }
 
 } // namespace Tolvane

@@ -76,9 +76,9 @@ private:
     // Produce the outputs for inputSamples input samples into the output buffer; return their count.
     int upwardStep(int inputSamples, double factor, double scale);
     int downwardStep(int inputSamples, double factor, double scale);
-    template <typename Wing>
+    template <typename MakeSteps>
     int produce(int inputSamples, double factor, double scale, double phaseScale, double tableStep,
-                const Wing& wing);
+                const MakeSteps& stepsFrom);
     int movePendingOutput(double* output, int capacity);
 
     double tableResolution;
