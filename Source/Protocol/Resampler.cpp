@@ -53,6 +53,10 @@ Resampler::Resampler(int filterLengthMultiplier, bool interpolateTable, double m
     inputBuffer.assign(static_cast<size_t>(inputBufferSize + history), 0.0);
     outputBufferSize = static_cast<int>(inputBufferSize * maximumFactor + 2);
     outputBuffer.reset(new double[static_cast<size_t>(outputBufferSize)]);
+    // A wing has at most one tap per table step of the smallest factor, and one more.
+    const auto taps =
+        static_cast<size_t>(table->wingLength / std::min(1.0, minimumFactor) / tableResolution + 2);
+    tapWeights = std::make_unique<ResamplerTapWeights>(taps);
     reset();
 }
 
@@ -123,6 +127,18 @@ int Resampler::process(const double* input, int inputCount, bool last, int& inpu
     return produced;
 }
 
+// The weights of one output's taps: each table entry with its fraction of the next entry's
+// difference, for the left wing over x[0], x[-1], ... and the right wing over x[1], x[2], ...
+struct ResamplerTapWeights
+{
+    explicit ResamplerTapWeights(size_t capacity) : left(capacity), right(capacity) {}
+
+    std::vector<double> left;
+    std::vector<double> right;
+    int leftTaps = 0;
+    int rightTaps = 0;
+};
+
 namespace
 {
 
@@ -164,48 +180,70 @@ struct ScaledSteps
     bool interpolate;
 };
 
-double weighted(const Coefficient* coefficients, Tap tap, double sample)
+double weight(const ResamplerFilterTable& table, Tap tap)
 {
-    return (coefficients[tap.index].value + tap.fraction * coefficients[tap.index].delta) * sample;
+    const Coefficient& entry = table.coefficients[tap.index];
+    return entry.value + tap.fraction * entry.delta;
 }
 
-// The filter around x[0] and x[1]: the left wing over x[0], x[-1], ... while its entries stay below
-// table length, the right wing over x[1], x[2], ... while they stay below length - 1. Each wing sums
-// its taps in order; both are walked together while both last, which lets the two sums proceed side
-// by side.
+// The filter around x[0] and x[1], keeping the weights in weights: the left wing while its entries
+// stay below the table length, the right wing while they stay below length - 1. Each wing sums its
+// taps in order; both are walked together while both last, which lets the two sums proceed side by
+// side.
 template <typename Steps>
-double filterSum(const ResamplerFilterTable& table, const double* x, const Steps& leftSteps,
-                 const Steps& rightSteps)
+double weighAndFilter(const ResamplerFilterTable& table, const double* x, const Steps& leftSteps,
+                      const Steps& rightSteps, ResamplerTapWeights& weights)
 {
-    const Coefficient* coefficients = table.coefficients;
     const int leftLimit = table.wingLength;
     const int rightLimit = table.wingLength - 1;
+    double* leftWeights = weights.left.data();
+    double* rightWeights = weights.right.data();
     double left = 0.0;
     double right = 0.0;
     int m = 0;
-    for (;; ++m)
+    for (Tap l = leftSteps.at(0), r = rightSteps.at(0); l.index < leftLimit && r.index < rightLimit;
+         ++m, l = leftSteps.at(m), r = rightSteps.at(m))
     {
-        const Tap leftTap = leftSteps.at(m);
-        const Tap rightTap = rightSteps.at(m);
-        if (leftTap.index >= leftLimit || rightTap.index >= rightLimit)
-            break;
-        left += weighted(coefficients, leftTap, x[-m]);
-        right += weighted(coefficients, rightTap, x[1 + m]);
+        leftWeights[m] = weight(table, l);
+        rightWeights[m] = weight(table, r);
+        left += leftWeights[m] * x[-m];
+        right += rightWeights[m] * x[1 + m];
     }
-    for (int n = m;; ++n)
+    int n = m;
+    for (Tap l = leftSteps.at(n); l.index < leftLimit; l = leftSteps.at(++n))
     {
-        const Tap tap = leftSteps.at(n);
-        if (tap.index >= leftLimit)
-            break;
-        left += weighted(coefficients, tap, x[-n]);
+        leftWeights[n] = weight(table, l);
+        left += leftWeights[n] * x[-n];
     }
-    for (int n = m;; ++n)
+    weights.leftTaps = n;
+    n = m;
+    for (Tap r = rightSteps.at(n); r.index < rightLimit; r = rightSteps.at(++n))
     {
-        const Tap tap = rightSteps.at(n);
-        if (tap.index >= rightLimit)
-            break;
-        right += weighted(coefficients, tap, x[1 + n]);
+        rightWeights[n] = weight(table, r);
+        right += rightWeights[n] * x[1 + n];
     }
+    weights.rightTaps = n;
+    return left + right;
+}
+
+// The same filter with the weights kept from an output of the same phase.
+double filter(const double* x, const ResamplerTapWeights& weights)
+{
+    const double* leftWeights = weights.left.data();
+    const double* rightWeights = weights.right.data();
+    const int common = std::min(weights.leftTaps, weights.rightTaps);
+    double left = 0.0;
+    double right = 0.0;
+    int m = 0;
+    for (; m < common; ++m)
+    {
+        left += leftWeights[m] * x[-m];
+        right += rightWeights[m] * x[1 + m];
+    }
+    for (int n = m; n < weights.leftTaps; ++n)
+        left += leftWeights[n] * x[-n];
+    for (int n = m; n < weights.rightTaps; ++n)
+        right += rightWeights[n] * x[1 + n];
     return left + right;
 }
 
@@ -218,16 +256,27 @@ int Resampler::produce(int inputSamples, double factor, double scale, double pha
     const double* x = inputBuffer.data();
     const double timeStep = 1.0 / factor;
     const double end = time + inputSamples;
+    // The weights depend only on the phase, which repeats exactly when the time step is whole.
+    ResamplerTapWeights& weights = *tapWeights;
+    double weightedPhase = -1.0;
     int count = 0;
     while (time < end)
     {
         const int i = static_cast<int>(time);
         const double phase = time - i;
-        double rightStart = (1.0 - phase) * phaseScale;
-        if (1.0 - phase == 0.0)
-            rightStart += tableStep;
-        outputBuffer[count++] =
-            scale * filterSum(*table, x + i, stepsFrom(phase * phaseScale), stepsFrom(rightStart));
+        double sum;
+        if (phase == weightedPhase)
+            sum = filter(x + i, weights);
+        else
+        {
+            double rightStart = (1.0 - phase) * phaseScale;
+            if (1.0 - phase == 0.0)
+                rightStart += tableStep;
+            sum =
+                weighAndFilter(*table, x + i, stepsFrom(phase * phaseScale), stepsFrom(rightStart), weights);
+            weightedPhase = phase;
+        }
+        outputBuffer[count++] = scale * sum;
         time += timeStep;
     }
     return count;

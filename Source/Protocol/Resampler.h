@@ -43,6 +43,8 @@ private:
     std::vector<Coefficient> computed;
 };
 
+struct ResamplerTapWeights;
+
 class Resampler
 {
 public:
@@ -96,6 +98,8 @@ private:
     // Left uninitialised: only the samples produced are read, and most of its pages are never touched.
     std::unique_ptr<double[]> outputBuffer;
     int pending = 0;
+    // The tap weights of the last output produced.
+    std::unique_ptr<ResamplerTapWeights> tapWeights;
 };
 
 } // namespace Tolvane
