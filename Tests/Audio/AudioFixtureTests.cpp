@@ -1,4 +1,5 @@
 #include "DecodedAudio.h"
+#include "FirstFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,7 @@ TEST_P(AcceptedFixtures, decodeToTheSamplesSoxAndFfmpegDecode)
     EXPECT_EQ(std::vector<double>(left, left + frames), audio.left);
     delete[] left;
     delete[] right;
+    expectFirstFramesAsRead(fixturePath(fixture.file).c_str());
 }
 
 std::string fixtureTestName(const char* file)
@@ -119,6 +121,7 @@ TEST_P(RefusedFixtures, areRefusedForTheirEncoding)
     const DecodedAudio audio = decodeFixture(fixture.file);
     EXPECT_FALSE(audio.ok);
     EXPECT_EQ(audio.failure, fixture.expected);
+    expectFirstFramesAsRead(fixturePath(fixture.file).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #include "AudioFileBuilder.h"
 #include "DecodedAudio.h"
+#include "FirstFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,7 @@ TEST(DamagedAudioFiles, everyTruncationIsRefusedAsMalformed)
             const DecodedAudio audio = reader(file.c_str());
             ASSERT_FALSE(audio.ok) << name << " cut to " << length;
             ASSERT_EQ(audio.failure, waverror::Malformed) << name << " cut to " << length;
+            expectFirstFramesAsRead(file.c_str());
         }
     }
 }
@@ -97,6 +99,7 @@ TEST(DamagedAudioFiles, overwrittenBytesNeverLeadPastTheData)
             }
             delete[] left;
             delete[] right;
+            expectFirstFramesAsRead(file.c_str());
         }
     }
 }

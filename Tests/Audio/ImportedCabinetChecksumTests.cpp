@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -135,6 +137,14 @@ struct FixtureChecksum
     uint64_t checksum;
 };
 
+std::string fixtureName(const ::testing::TestParamInfo<FixtureChecksum>& row)
+{
+    std::string name = row.param.file;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
 class ImportedFixtures : public ::testing::TestWithParam<FixtureChecksum>
 {
 };
@@ -162,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FixtureChecksum{"wav-u8-mono-44100.wav", 0x772048a5527ec010u},
                       FixtureChecksum{"refused-adpcm-mono-48000.wav", 0xc943eefb5dd7dedfu},
                       FixtureChecksum{"refused-s16-mono-22050.aiff", 0xc943eefb5dd7dedfu},
-                      FixtureChecksum{"refused-s16-mono-48000.aifc", 0xc943eefb5dd7dedfu}));
+                      FixtureChecksum{"refused-s16-mono-48000.aifc", 0xc943eefb5dd7dedfu}),
+    fixtureName);
 
 struct LengthSweepChecksum
 {
@@ -170,6 +181,12 @@ struct LengthSweepChecksum
     int rate;
     uint64_t checksum;
 };
+
+std::string sweepName(const ::testing::TestParamInfo<LengthSweepChecksum>& row)
+{
+    const char* encodings[] = {"WavInt24Stereo", "WavInt16Mono", "WavFloatStereo", "AiffInt24Stereo"};
+    return encodings[static_cast<int>(row.param.encoding)] + std::to_string(row.param.rate);
+}
 
 class ImportedLengths : public ::testing::TestWithParam<LengthSweepChecksum>
 {
@@ -184,7 +201,7 @@ TEST_P(ImportedLengths, importToTheCabinetsTheyAlwaysGave)
         const TemporaryFile file(encodedFile(sweep.encoding, sweep.rate, frames));
         addImport(checksum, file.c_str());
     }
-    EXPECT_EQ(checksum.value(), sweep.checksum) << static_cast<int>(sweep.encoding) << " at " << sweep.rate;
+    EXPECT_EQ(checksum.value(), sweep.checksum);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,4 +217,5 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthSweepChecksum{Encoding::WavFloatStereo, 96000, 0x770f4d0a9d8c014bu},
                       LengthSweepChecksum{Encoding::WavFloatStereo, 48000, 0xcf05216598688e55u},
                       LengthSweepChecksum{Encoding::AiffInt24Stereo, 88200, 0xdeb448074ece8b53u},
-                      LengthSweepChecksum{Encoding::AiffInt24Stereo, 176400, 0x446a59a5acd45745u}));
+                      LengthSweepChecksum{Encoding::AiffInt24Stereo, 176400, 0x446a59a5acd45745u}),
+    sweepName);

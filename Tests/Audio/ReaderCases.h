@@ -2,6 +2,7 @@
 
 #include "AudioFileBuilder.h"
 #include "DecodedAudio.h"
+#include "FirstFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ inline void expectDecodes(DecodedAudio::Reader reader, const DecodingCase& c, co
     EXPECT_EQ(audio.frames, static_cast<int>(c.left.size()));
     EXPECT_EQ(audio.left, c.left);
     EXPECT_EQ(audio.right, c.right);
+    expectFirstFramesAsRead(file.c_str());
 }
 
 // The reader refuses the file for c.expected, both when reading it and when only checking it.
@@ -58,4 +60,5 @@ inline void expectRefuses(DecodedAudio::Reader reader, const RefusalCase& c, con
     EXPECT_FALSE(reader(file.c_str(), nullptr, nullptr, nullptr, &sampleRate, nullptr, &failure));
     EXPECT_EQ(failure, c.expected);
     EXPECT_EQ(sampleRate, -1);
+    expectFirstFramesAsRead(file.c_str());
 }

@@ -1,4 +1,6 @@
 #include "AudioFileBuilder.h"
+#include "AudioFileReader.h"
+#include "Resampler.h"
 #include "UserCabinetImporter.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 using namespace AudioFileBuilder;
@@ -54,6 +57,38 @@ void expectUnitImpulses(const Samples& samples)
 {
     for (size_t i = 0; i < samples.size(); ++i)
         ASSERT_EQ(samples[i], i % 1024 == 0 ? 1.0f : 0.0f) << i;
+}
+
+// The cabinet made the plain way: the whole file decoded, each channel converted in one call with
+// the last flag set.
+Samples wholeFileCabinet(const char* path)
+{
+    double* leftArray = nullptr;
+    double* rightArray = nullptr;
+    int frames = 0;
+    int rate = 0;
+    EXPECT_TRUE(Tolvane::readAudioFile(path, &leftArray, &rightArray, &frames, &rate, nullptr));
+    const std::unique_ptr<double[]> left(leftArray);
+    const std::unique_ptr<double[]> right(rightArray);
+    Samples samples = filled(0.0f);
+    Tolvane::Resampler resampler(35, true, 1.0 / 12, 12.0, 4096.0);
+    for (int half = 0; half < 2; ++half)
+    {
+        const double* input = half == 0 ? left.get() : right.get();
+        double output[1024];
+        int count = std::min(frames, 1024);
+        if (rate == 48000)
+            std::copy(input, input + count, output);
+        else
+        {
+            resampler.reset();
+            int used = 0;
+            count = resampler.process(input, frames, true, used, output, 48000.0 / rate, 1024);
+        }
+        for (int i = 0; i < count; ++i)
+            samples[static_cast<size_t>(half * 1024 + i)] = static_cast<float>(output[i]);
+    }
+    return samples;
 }
 
 } // namespace
@@ -180,4 +215,23 @@ TEST(ImportCabinet, concurrentImportsGiveTheSameCabinet)
         thread.join();
     for (const auto& result : results)
         EXPECT_EQ(result, expected);
+}
+
+TEST(ImportCabinet, filesShorterAndLongerThanTheOutputNeedsGiveTheWholeFilesCabinet)
+{
+    for (int rate : {44100, 48000, 88200, 96000, 176400, 192000})
+    {
+        // The frames that the 1024 outputs reach, with the filter's history beyond them.
+        const int reach = static_cast<int>(std::ceil(1023.0 * rate / 48000)) + 226;
+        std::vector<int> lengths = {1, 7, 500, 1023, 1024, 1025, 3869, 3870, 3871, 4096, 2 * reach, 40000};
+        for (int frames = reach - 12; frames <= reach + 12; ++frames)
+            lengths.push_back(frames);
+        for (int frames : lengths)
+        {
+            const TemporaryFile file(pcm16Wav(2, static_cast<uint32_t>(rate), frames, rampLeft, rampRight));
+            Samples samples = filled(0.5f);
+            ASSERT_TRUE(Tolvane::importCabinet(file.c_str(), samples).ok);
+            ASSERT_EQ(samples, wholeFileCabinet(file.c_str())) << frames << " frames at " << rate;
+        }
+    }
 }
