@@ -4,6 +4,10 @@
 //   ImportBenchmarks [benchmark options]   prints the very first import's time and the largest
 //                                          differences against libresample, then benchmarks
 //   ImportBenchmarks --write-inputs=DIR    writes the 1-second stereo 24-bit inputs to DIR
+//
+// The whole command-line import is timed against sox on those inputs with hyperfine, as
+//   hyperfine -N 'lowrig-tool cab import DIR/impulse-96000.wav out.cab'
+//                'sox DIR/impulse-96000.wav -r 48000 out.wav trim 0 1024s'
 
 #include "Resampler.h"
 #include "UserCabinetImporter.h"
@@ -151,18 +155,16 @@ double largestDifferenceAgainstLibresample(const StereoInput& input, int rate)
 
 // ---- Benchmarks.
 
-void ResamplerConstructionFirst(benchmark::State& state)
+void FilterTableDesign(benchmark::State& state)
 {
-    // What the first Resampler of a process pays: the filter table, then the object.
+    // What the build's generator computes once, and a process pays once for other constants.
     for (auto _ : state)
     {
         Tolvane::ResamplerFilterTable table(35, 4096.0);
         benchmark::DoNotOptimize(table.coefficients);
-        Tolvane::Resampler resampler(35, true, 1.0 / 12, 12.0, 4096.0);
-        benchmark::DoNotOptimize(&resampler);
     }
 }
-BENCHMARK(ResamplerConstructionFirst)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterTableDesign)->Unit(benchmark::kMillisecond);
 
 void ResamplerConstruction(benchmark::State& state)
 {
@@ -185,21 +187,6 @@ void ImportCabinet(benchmark::State& state)
     }
 }
 BENCHMARK(ImportCabinet)->Arg(44100)->Arg(96000)->Arg(192000)->Unit(benchmark::kMillisecond);
-
-void ImportCabinetWithTableComputed(benchmark::State& state)
-{
-    // The first import's work: computing the filter table, then the import itself.
-    const StereoInput& input = inputs().at(static_cast<int>(state.range(0)));
-    std::array<float, Tolvane::TolvaneData::cabinetSampleCount> samples;
-    for (auto _ : state)
-    {
-        Tolvane::ResamplerFilterTable table(35, 4096.0);
-        benchmark::DoNotOptimize(table.coefficients);
-        benchmark::DoNotOptimize(Tolvane::importCabinet(input.path.c_str(), samples));
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(ImportCabinetWithTableComputed)->Arg(44100)->Arg(96000)->Arg(192000)->Unit(benchmark::kMillisecond);
 
 void LibresampleOneShot(benchmark::State& state)
 {
@@ -252,11 +239,11 @@ int main(int argc, char** argv)
     for (int rate : rates)
         inputs()[rate] = writeInput(folder, rate);
 
-    // Nothing has touched the filter table yet: this import computes it.
+    // Nothing has touched the filter table or the buffers yet.
     std::array<float, Tolvane::TolvaneData::cabinetSampleCount> samples;
     auto start = std::chrono::steady_clock::now();
     Tolvane::importCabinet(inputs()[192000].path.c_str(), samples);
-    std::printf("very first import (192000 Hz, filter table computed): %.3f ms\n", millisecondsSince(start));
+    std::printf("very first import (192000 Hz): %.3f ms\n", millisecondsSince(start));
     start = std::chrono::steady_clock::now();
     libresampleConvert(inputs()[192000].left, 0.25, wholeOutputLength);
     libresampleConvert(inputs()[192000].right, 0.25, wholeOutputLength);
