@@ -96,6 +96,17 @@ Result readSegmentBody(TextLineReader& reader, std::vector<uint8_t>& segment)
     }
 }
 
+// The text "0x%08x" and a newline would give, formatted by hand: a cabinet file has thousands of them.
+Result writeWordLine(IOutputStream& stream, uint32_t word)
+{
+    static const char digits[] = "0123456789abcdef";
+    char line[11] = {'0', 'x'};
+    for (int i = 0; i < 8; ++i)
+        line[2 + i] = digits[(word >> (28 - 4 * i)) & 0xF];
+    line[10] = '\n';
+    return stream.write(line, sizeof(line));
+}
+
 Result writeSegment(const std::vector<uint8_t>& segment, int number, IOutputStream& stream)
 {
     const int size = static_cast<int>(segment.size());
@@ -104,7 +115,7 @@ Result writeSegment(const std::vector<uint8_t>& segment, int number, IOutputStre
         number, size, number);
     for (size_t offset = 0; result.ok && offset + 4 <= segment.size(); offset += 4)
     {
-        result = writeLine(stream, "0x%08x", static_cast<unsigned>(readUInt32LE(&segment[offset])));
+        result = writeWordLine(stream, readUInt32LE(&segment[offset]));
     }
     if (!result.ok)
         return result;
