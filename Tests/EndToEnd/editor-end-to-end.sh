@@ -39,7 +39,7 @@ session_await "the device holding knob B's value" 10 session_log_has 'Simulated 
 
 # Amp type 2 (skin 137, 331, 144 x 28): its menu lists NONE, DI, SOLID STATE, TUBE AMP, SVT.
 session_click 209 345
-xdotool key --delay 50 Down Down Down Down Return
+session_click_menu_item 3 5 || fail "amp type 2's menu did not open"
 session_await "amp type 2's value sent" 10 session_log_has 'setParameterValue\(514,3\.0+\)' ||
   fail "choosing TUBE AMP did not reach the device"
 session_await "the device holding amp type 2" 10 session_log_has 'Simulated device: parameter 514 set to 3$' ||

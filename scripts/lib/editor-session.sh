@@ -100,6 +100,28 @@ session_click() {
   xdotool mousemove "${point[0]}" "${point[1]}" click 1
 }
 
+session_find_menu() {
+  SESSION_MENU=$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null | head -n 1)
+  [ -n "$SESSION_MENU" ]
+}
+
+# session_menu_took_click X Y: clicks at screen point (X, Y); true once the menu has closed. A menu
+# ignores a click that comes too soon after it opened, so this is polled.
+session_menu_took_click() {
+  xdotool mousemove "$1" "$2" click 1
+  ! session_find_menu
+}
+
+# session_click_menu_item INDEX COUNT: clicks item INDEX (from 0) of the popup menu that has just
+# opened, a column of COUNT items of equal height.
+session_click_menu_item() {
+  local index=$1 count=$2 X Y WIDTH HEIGHT SCREEN WINDOW
+  session_await "the popup menu" 10 session_find_menu || return 1
+  eval "$(xdotool getwindowgeometry --shell "$SESSION_MENU")"
+  session_await "the menu to take the click" 10 session_menu_took_click \
+    $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * index + 1) / (2 * count)))
+}
+
 session_has_exited() { ! kill -0 "$SESSION_PID" 2>/dev/null; }
 
 # session_stop: ends the editor if it still runs (at the end of a failed run).
