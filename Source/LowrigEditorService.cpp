@@ -218,10 +218,10 @@ Result LowrigEditorService::startTask(State busyState, TaskBody body)
         const Result refusal = refusalLocked(state == Idle);
         if (!refusal.ok)
             return refusal;
-        state = busyState;
+        changeStateLocked(busyState);
         queueLocked(std::move(body));
     }
-    notifyStateChanged(busyState);
+    reportStateChanges();
     return Result::success;
 }
 
@@ -236,9 +236,9 @@ void LowrigEditorService::applyState(const TaskRun* run, State newState, const c
             logMessage(Tolvane::Error, "EdSvc error: %s", errorText != nullptr ? errorText : "");
             errorMessage = errorText != nullptr ? errorText : "";
         }
-        state = newState;
+        changeStateLocked(newState);
     }
-    notifyStateChanged(newState);
+    reportStateChanges();
 }
 
 void LowrigEditorService::setState(State newState)
@@ -315,14 +315,30 @@ bool LowrigEditorService::meetsMinimumVersion(const FirmwareVersionInfo& version
            !isBelowMinimum(dsp, bigEndianWord(config.minDspVersion));
 }
 
-void LowrigEditorService::notifyStateChanged(State newState)
+void LowrigEditorService::changeStateLocked(State newState)
 {
-    callListeners(
-        [newState](Listener& listener)
+    state = newState;
+    undeliveredStates.push_back(newState);
+}
+
+void LowrigEditorService::reportStateChanges()
+{
+    // listenerLock first: whoever holds it delivers every change queued so far, so a change queued
+    // later cannot reach a listener before an earlier one.
+    std::lock_guard<std::mutex> deliveryGuard(listenerLock);
+    deliveringStates.clear();
+    {
+        std::lock_guard<std::mutex> guard(stateLock);
+        deliveringStates.swap(undeliveredStates);
+    }
+    for (const State changed : deliveringStates)
+    {
+        for (Listener* listener : listeners)
         {
-            if (listener.stateChanged)
-                listener.stateChanged(newState);
-        });
+            if (listener->stateChanged)
+                listener->stateChanged(changed);
+        }
+    }
 }
 
 void LowrigEditorService::notifyDataRefreshed()

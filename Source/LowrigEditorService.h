@@ -42,7 +42,9 @@ struct ServiceConfig
 // - The transport's reader thread: connectionStateChanged, which may call stateChanged listeners.
 // Listener, progress and done functions therefore run on any of these threads. They must return
 // quickly, must not call addListener or removeListener, and must not wait for another thread that
-// may be notifying. Queries may be called from them.
+// may be notifying. Queries may be called from them. Listeners hear every state change once, in the
+// order the changes were made, before the call that made the change returns; a change made on one
+// thread may be delivered by another.
 //
 // Operations that start device work return at once; their Result only says whether the work was
 // queued. Failures of the work put the service into ErrorState with a text (getErrorMessage).
@@ -176,7 +178,10 @@ private:
         for (Listener* listener : listeners)
             call(*listener);
     }
-    void notifyStateChanged(State newState);
+    // Under stateLock: the new state, queued for the listeners.
+    void changeStateLocked(State newState);
+    // Delivers every queued state change in order; call without stateLock after each change.
+    void reportStateChanges();
     void notifyDataRefreshed();
 
     // Shared by the tasks.
@@ -204,6 +209,12 @@ private:
     std::mutex listenerLock;
     std::vector<Listener*> listeners;
     State state = NotConnected;
+    // State changes not yet delivered, oldest first. Two threads change the state (a task's start on
+    // the caller's, its progress on the worker's), so each change is queued under stateLock and
+    // delivered from the queue, never out of order.
+    std::vector<State> undeliveredStates;
+    // Under listenerLock: the changes being delivered now; kept to reuse its storage.
+    std::vector<State> deliveringStates;
     Tolvane::TolvaneData::GlobalsMap globalsCache;
     bool updateInProgress = false;
     const ServiceConfig config;

@@ -18,11 +18,11 @@ Result LowrigEditorService::beginFirmwareUpdate(const LowrigArchive& archive, Pr
             refusalLocked(state == Idle || state == FirmwareUpdateRequired || state == ErrorState);
         if (!refusal.ok)
             return refusal;
-        state = UpdatingFirmware;
+        changeStateLocked(UpdatingFirmware);
         auto copy = std::make_shared<const LowrigArchive>(archive);
         queueLocked([this, copy, progress](TaskRun& run) { return runFirmwareUpdate(run, *copy, progress); });
     }
-    notifyStateChanged(UpdatingFirmware);
+    reportStateChanges();
     return Result::success;
 }
 

@@ -162,6 +162,27 @@ TEST_F(ServiceFirmware, AnArchiveWithoutAnImageGoesStraightToTheRefresh)
     EXPECT_EQ(device->restartCount(), 0);
 }
 
+// Without an image the worker's states follow the caller's at once; whichever thread delivers,
+// listeners must hear them in the order they were set.
+TEST_F(ServiceFirmware, ListenersHearTheCallersAndTheWorkersStatesInTheOrderTheyWereSet)
+{
+    startAndAwait(LowrigEditorService::Idle);
+    for (int round = 0; round < 100; ++round)
+    {
+        SCOPED_TRACE(round);
+        const size_t statesBefore = record.states().size();
+        const int refreshesBefore = record.dataRefreshedCount();
+        ASSERT_TRUE(service().beginFirmwareUpdate(LowrigArchive{}, {}).ok);
+        ASSERT_TRUE(awaitCondition([&] { return record.dataRefreshedCount() == refreshesBefore + 2; }));
+        ASSERT_TRUE(awaitState(LowrigEditorService::Idle));
+        ASSERT_EQ(
+            statesFrom(record.states(), statesBefore),
+            (std::vector<State>{LowrigEditorService::UpdatingFirmware, LowrigEditorService::UpdatingFirmware,
+                                LowrigEditorService::Idle, LowrigEditorService::Refreshing,
+                                LowrigEditorService::Refreshing, LowrigEditorService::Idle}));
+    }
+}
+
 TEST_F(ServiceFirmware, ARefusedDownloadIsAnError)
 {
     startAndAwait(LowrigEditorService::FirmwareUpdateRequired, oldDevice());
