@@ -19,7 +19,12 @@ trap 'session_stop; rm -rf "$folder"' EXIT
 
 fail() {
   echo "FAILED: $*" >&2
-  wait "$SESSION_PID" 2>/dev/null; echo "editor status $?" >&2
+  if session_has_exited; then
+    wait "$SESSION_PID" 2>/dev/null && echo "editor status 0" >&2 || echo "editor status $?" >&2
+  else
+    echo "the editor still runs: stopping it" >&2
+    session_stop
+  fi
   echo "--- editor log" >&2
   cat "$SESSION_LOG" >&2
   exit 1
