@@ -13,6 +13,7 @@ set(LOWRIG_UI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BusySpinner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OverlayComponent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZoomWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PendingXEventPump.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainComponent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainComponentControls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainComponentUpdate.cpp

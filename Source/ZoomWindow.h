@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PendingXEventPump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -64,6 +66,7 @@ private:
     bool suppressMaximizeReset = false;
     double contentAspect;
     double screenAspect;
+    PendingXEventPump xEventPump{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZoomWindow)
 };

@@ -25,6 +25,10 @@ void PrintTo(const Point<T>& p, std::ostream* os)
 // Makes Xlib ignore protocol errors instead of ending the process.
 void ignoreXErrors();
 
+// Sends the peer's window a left click at position (in the peer's coordinates) and leaves both
+// events waiting in Xlib's queue, with nothing left to read on the display connection.
+void queueClickInXlib(juce::ComponentPeer& peer, juce::Point<int> position);
+
 // JUCE's GUI for the whole test process, created on the thread that runs the tests, which thus
 // becomes the message thread. JUCE ignores X errors only inside an application; without a window
 // manager some of its property queries fail, and Xlib's default handler would end the process.

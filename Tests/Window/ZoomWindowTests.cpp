@@ -246,3 +246,28 @@ TEST(ContentZoom, AZoomOneAndAHalfTimesWiderMapsPointsAndHitsIntoTheContent)
     EXPECT_EQ(zoom.getComponentAt(300, 15), &child);
     EXPECT_EQ(zoom.getComponentAt(270, 15), &content);
 }
+
+namespace
+{
+class ClickCounter : public juce::Component
+{
+public:
+    void mouseUp(const juce::MouseEvent&) override { ++clicks; }
+    int clicks = 0;
+};
+} // namespace
+
+TEST_F(ZoomWindowTest, AClickThatXlibHasAlreadyReadIsHandledWithoutFurtherXEvents)
+{
+    auto* content = new ClickCounter();
+    content->setSize(defaultWidth, defaultHeight);
+    ZoomWindow window("Lowrig Editor", nullptr, content, juce::Colours::black, defaultWidth, defaultHeight,
+                      320, 213);
+    window.setVisible(true);
+    ASSERT_TRUE(dispatchUntil([&] { return window.isShowing(); }));
+    // Let the first paint finish, so that no reply or event of its own is still on its way.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+
+    queueClickInXlib(*window.getPeer(), {100, 100});
+    EXPECT_TRUE(dispatchUntil([&] { return content->clicks == 1; }, std::chrono::milliseconds(3000)));
+}
