@@ -11,12 +11,12 @@ PendingXEventPump::PendingXEventPump(juce::Component& window)
 {
 }
 
-int PendingXEventPump::dispatchQueuedEvents()
+void PendingXEventPump::dispatchQueuedEvents()
 {
 #if JUCE_LINUX
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
-        return 0;
+        return;
     ::Display* display = windowSystem->getDisplay();
     auto* x11 = juce::X11Symbols::getInstance();
     int queued;
@@ -29,8 +29,5 @@ int PendingXEventPump::dispatchQueuedEvents()
     // The same handler JUCE runs when the connection is readable: it takes every pending event.
     if (queued > 0)
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(connection);
-    return queued;
-#else
-    return 0;
 #endif
 }

@@ -13,9 +13,9 @@ public:
     // window must outlive the pump.
     explicit PendingXEventPump(juce::Component& window);
 
-    // Handles the events Xlib holds in its queue now; returns how many there were.
-    static int dispatchQueuedEvents();
-
 private:
+    // Handles the events Xlib holds in its queue now.
+    static void dispatchQueuedEvents();
+
     juce::VBlankAttachment attachment;
 };
