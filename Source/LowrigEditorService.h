@@ -25,10 +25,11 @@ struct ServiceConfig
     std::array<uint8_t, 4> minSystemVersion{};
     std::array<uint8_t, 4> minDspVersion{};
 
-    int settleMs = 3000;       // wait after a device was attached, before the version query
-    int reconnectPollMs = 500; // interval of the checks for the device's return after a firmware update
-    int reconnectPolls = 61;   // checks before "Timeout waiting for reconnect"
-    int readyWaitMs = 3000;    // wait after the device came back, before the follow-up refresh
+    int settleMs = 3000;        // wait after a device was attached, before the version query
+    int reconnectPollMs = 500;  // interval of the checks for the device's return after a firmware update
+    int reconnectPolls = 61;    // checks before "Timeout waiting for reconnect"
+    int readyWaitMs = 3000;     // wait after the device came back, before the follow-up refresh
+    int linkReportWaitMs = 500; // longest wait for a new transport's first link report
 };
 
 // The editor's single view of the device: the connection in use, a state machine, a copy of the
@@ -185,6 +186,7 @@ private:
     void notifyDataRefreshed();
 
     // Shared by the tasks.
+    void awaitLinkReport(TaskRun& run);
     Tolvane::Result readDeviceState(TaskRun& run);
     Tolvane::Result refreshIfPending(TaskRun& run);
 

@@ -62,6 +62,8 @@ Result LowrigEditorService::runRefresh(TaskRun& run, bool connecting)
         }
     }
 
+    if (!connecting)
+        awaitLinkReport(run);
     if (!readDeviceState(run).ok)
         return taskFailure(run, TOLVANE_ERROR("Failed to refresh current state"));
     setState(run, Idle);
@@ -75,6 +77,7 @@ Result LowrigEditorService::connectCheck(TaskRun& run, bool& firmwareCurrent)
     pause(run, config.settleMs);
     if (!isCurrent(run))
         return TOLVANE_ERROR("Task cancelled");
+    awaitLinkReport(run);
 
     FirmwareVersionInfo version;
     const Result versionRead = callProtocol(run, [&version](TolvaneProtocol& device)
@@ -107,6 +110,19 @@ Result LowrigEditorService::connectCheck(TaskRun& run, bool& firmwareCurrent)
 
     firmwareCurrent = meetsMinimumVersion(version);
     return Result::success;
+}
+
+// A refresh may start before the new transport's reader has reported the link; the exchanges
+// would then fail with "Invalid state".
+void LowrigEditorService::awaitLinkReport(TaskRun& run)
+{
+    const unsigned waitMs = static_cast<unsigned>(config.linkReportWaitMs);
+    callProtocol(run,
+                 [waitMs](TolvaneProtocol& device)
+                 {
+                     device.awaitLinkReport(waitMs);
+                     return Result::success;
+                 });
 }
 
 Result LowrigEditorService::readDeviceState(TaskRun& run)

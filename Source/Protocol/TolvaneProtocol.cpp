@@ -3,6 +3,8 @@
 #include "ByteOrder.h"
 #include "TolvaneMessages.h"
 
+#include <chrono>
+
 namespace Tolvane
 {
 
@@ -56,6 +58,14 @@ void TolvaneProtocol::clearError()
 int TolvaneProtocol::getLinkState() const
 {
     std::lock_guard<std::mutex> guard(lock);
+    return state;
+}
+
+int TolvaneProtocol::awaitLinkReport(unsigned timeoutMs) const
+{
+    std::unique_lock<std::mutex> guard(lock);
+    stateSignal.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                         [this] { return state != Disconnected; });
     return state;
 }
 

@@ -95,6 +95,9 @@ public:
 
     // The current LinkState (Disconnected, Connected or Failed); any thread.
     int getLinkState() const;
+    // Waits up to timeoutMs while the link reads Disconnected, as it does until a new transport's
+    // reader reports; returns the LinkState then. Any thread but the transport's reader.
+    int awaitLinkReport(unsigned timeoutMs) const;
     // Transactions waiting for a reply right now (0 or 1); any thread, for observation.
     size_t getWaitingTransactionCount() const;
 
@@ -145,7 +148,7 @@ private:
 
     mutable std::mutex lock;
     std::mutex commandLock;
-    std::condition_variable stateSignal;
+    mutable std::condition_variable stateSignal;
     IDevicePacketIO* io;
     std::vector<Listener> listeners;
     Handler* handler = nullptr;
