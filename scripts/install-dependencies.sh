@@ -8,7 +8,7 @@ packages=(
   juce-modules-source libhidapi-dev
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   libgtest-dev libgmock-dev libbenchmark-dev libresample1-dev
-  xvfb xdotool x11-utils fontconfig fonts-dejavu-core imagemagick
+  xvfb xauth xdotool x11-utils fontconfig fonts-dejavu-core imagemagick
   zip unzip sox
 )
 
