@@ -1,9 +1,9 @@
 // Parsing cabinet files and writing and reading device backup bundles.
 
-#include "BackupArchive.h"
-#include "BuiltInData.h"
-#include "IOUtils.h"
-#include "TolvaneDataFile.h"
+#include "BuiltInData/BuiltInData.h"
+#include "Bundles/BackupArchive.h"
+#include "Bundles/IOUtils.h"
+#include "DataFiles/TolvaneDataFile.h"
 
 #include <benchmark/benchmark.h>
 

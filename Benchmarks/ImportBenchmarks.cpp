@@ -9,8 +9,8 @@
 //   hyperfine -N 'lowrig-tool cab import DIR/impulse-96000.wav out.cab'
 //                'sox DIR/impulse-96000.wav -r 48000 out.wav trim 0 1024s'
 
-#include "Resampler.h"
-#include "UserCabinetImporter.h"
+#include "CabinetImport/Resampler.h"
+#include "CabinetImport/UserCabinetImporter.h"
 
 #include <benchmark/benchmark.h>
 #include <libresample.h>

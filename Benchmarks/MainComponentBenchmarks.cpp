@@ -1,7 +1,7 @@
-#include "LowrigEditorService.h"
-#include "MainComponent.h"
-#include "ResourceLocation.h"
-#include "SkinImages.h"
+#include "App/ResourceLocation.h"
+#include "EditorService/LowrigEditorService.h"
+#include "UI/Main/MainComponent.h"
+#include "UI/Skin/SkinImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,12 +4,12 @@
 // HID bus with the simulated Lowrig device, or on a minimal in-memory device that allocates
 // nothing, which isolates the host's own allocations.
 
-#include "SimulatedHidBus.h"
-#include "SimulatedLowrigDevice.h"
-#include "TolvaneMessages.h"
-#include "TolvaneProtocol.h"
-#include "TolvaneUSBPacketIO.h"
-#include "USBDeviceManager.h"
+#include "DeviceLink/TolvaneUSBPacketIO.h"
+#include "DeviceLink/USBDeviceManager.h"
+#include "DeviceProtocol/TolvaneMessages.h"
+#include "DeviceProtocol/TolvaneProtocol.h"
+#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedLowrigDevice.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "SkinImages.h"
+#include "UI/Skin/SkinImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,11 +1,11 @@
-#include "AudioFileReader.h"
-#include "BackupArchive.h"
-#include "BuiltInData.h"
-#include "IOUtils.h"
+#include "BuiltInData/BuiltInData.h"
+#include "Bundles/BackupArchive.h"
+#include "Bundles/IOUtils.h"
+#include "CabinetImport/AudioFileReader.h"
+#include "CabinetImport/UserCabinetImporter.h"
+#include "DataFiles/TolvaneDataFile.h"
 #include "TempFolder.h"
-#include "TolvaneDataFile.h"
 #include "ToolRunner.h"
-#include "UserCabinetImporter.h"
 
 #include <gtest/gtest.h>
 

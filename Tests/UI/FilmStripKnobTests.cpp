@@ -1,5 +1,5 @@
-#include "FilmStripKnob.h"
 #include "SyntheticMouse.h"
+#include "UI/Widgets/FilmStripKnob.h"
 
 #include <gtest/gtest.h>
 

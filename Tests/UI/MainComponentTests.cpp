@@ -1,10 +1,10 @@
-#include "FilmStripKnob.h"
-#include "OverlayComponent.h"
-#include "RoutingPath.h"
-#include "SimpleEditLabel.h"
-#include "SimpleLabel.h"
 #include "SimulatedEditorRig.h"
 #include "SyntheticMouse.h"
+#include "UI/Main/RoutingPath.h"
+#include "UI/Overlay/OverlayComponent.h"
+#include "UI/Widgets/FilmStripKnob.h"
+#include "UI/Widgets/SimpleEditLabel.h"
+#include "UI/Widgets/SimpleLabel.h"
 
 #include <gtest/gtest.h>
 

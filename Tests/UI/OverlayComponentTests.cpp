@@ -1,4 +1,4 @@
-#include "OverlayComponent.h"
+#include "UI/Overlay/OverlayComponent.h"
 
 #include <gtest/gtest.h>
 

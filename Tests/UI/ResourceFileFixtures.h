@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResourceFile.h"
+#include "UI/Skin/ResourceFile.h"
 
 #include <juce_graphics/juce_graphics.h>
 

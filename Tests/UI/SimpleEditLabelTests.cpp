@@ -1,5 +1,5 @@
-#include "SimpleEditLabel.h"
 #include "SyntheticMouse.h"
+#include "UI/Widgets/SimpleEditLabel.h"
 
 #include <gtest/gtest.h>
 

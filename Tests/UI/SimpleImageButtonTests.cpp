@@ -1,6 +1,6 @@
-#include "SimpleLabel.h"
-#include "SimpleTextButton.h"
 #include "SyntheticMouse.h"
+#include "UI/Widgets/SimpleLabel.h"
+#include "UI/Widgets/SimpleTextButton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "DeviceLink/TolvaneUSBPacketIO.h"
+#include "DeviceLink/USBDeviceManager.h"
+#include "DeviceProtocol/TolvaneProtocol.h"
 #include "DispatchUntil.h"
-#include "LowrigEditorService.h"
-#include "MainComponent.h"
-#include "SimulatedHidBus.h"
-#include "SimulatedLowrigDevice.h"
-#include "TolvaneProtocol.h"
-#include "TolvaneUSBPacketIO.h"
-#include "USBDeviceManager.h"
+#include "EditorService/LowrigEditorService.h"
+#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedLowrigDevice.h"
+#include "UI/Main/MainComponent.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,5 +1,5 @@
 #include "ResourceFileFixtures.h"
-#include "SkinImages.h"
+#include "UI/Skin/SkinImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

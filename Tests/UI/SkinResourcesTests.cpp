@@ -1,5 +1,5 @@
-#include "LowrigSkinLayout.h"
-#include "SkinImages.h"
+#include "UI/Skin/LowrigSkinLayout.h"
+#include "UI/Skin/SkinImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,8 +10,6 @@
 
 // The resources.bin that the build paints: every image is present, decodes, and has the size the
 // window's layout needs at the skin's image scale.
-#ifdef LOWRIG_RESOURCES_BIN
-
 namespace
 {
 ReadFunction fileReader(const juce::File& file)
@@ -65,5 +63,3 @@ TEST(SkinResources, BuiltResourceFileHoldsEveryImageAtTwiceTheLayoutSize)
         << "the pressed button looks different";
     releaseSkinImages();
 }
-
-#endif

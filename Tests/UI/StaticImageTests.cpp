@@ -1,5 +1,5 @@
-#include "PaintAdapter.h"
-#include "StaticImage.h"
+#include "UI/Widgets/PaintAdapter.h"
+#include "UI/Widgets/StaticImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "StatusPresentation.h"
+#include "UI/Main/StatusPresentation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "FactoryCabinetSynthesis.h"
 
-#include "TolvaneDataFile.h"
+#include "DataFiles/TolvaneDataFile.h"
 
 #include <cmath>
 

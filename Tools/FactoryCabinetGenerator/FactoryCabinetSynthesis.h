@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TolvaneData.h"
+#include "DeviceData/TolvaneData.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "FirmwareImageSynthesis.h"
 
-#include "DeviceFirmwareFormat.h"
-#include "TolvaneDataFile.h"
+#include "DataFiles/TolvaneDataFile.h"
+#include "SimulatedDevice/DeviceFirmwareFormat.h"
 
 namespace FirmwareImageSynthesis
 {

@@ -1,6 +1,6 @@
 // audio info.
 
-#include "AudioFileReader.h"
+#include "CabinetImport/AudioFileReader.h"
 #include "ToolCommand.h"
 
 #include <memory>

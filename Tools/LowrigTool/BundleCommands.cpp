@@ -1,7 +1,7 @@
 // bundle list.
 
-#include "BackupArchive.h"
-#include "ByteOrder.h"
+#include "Bundles/BackupArchive.h"
+#include "DeviceData/ByteOrder.h"
 #include "ToolCommand.h"
 
 using namespace Tolvane;

@@ -1,9 +1,9 @@
 // cab import and cab info.
 
-#include "IOUtils.h"
-#include "TolvaneDataFile.h"
+#include "Bundles/IOUtils.h"
+#include "CabinetImport/UserCabinetImporter.h"
+#include "DataFiles/TolvaneDataFile.h"
 #include "ToolCommand.h"
-#include "UserCabinetImporter.h"
 
 #include <algorithm>
 #include <cmath>

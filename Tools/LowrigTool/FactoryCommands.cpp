@@ -1,6 +1,6 @@
 // factory list and factory export.
 
-#include "BuiltInData.h"
+#include "BuiltInData/BuiltInData.h"
 #include "ToolCommand.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "ToolCommand.h"
 
-#include "FileReplacement.h"
+#include "Bundles/FileReplacement.h"
 
 int fail(const std::string& message)
 {

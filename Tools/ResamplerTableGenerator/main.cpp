@@ -1,7 +1,7 @@
 // Writes the C++ source of the resampler's built-in filter wing, so that no run of the program
 // computes it: resampler-table-generator OUTPUT.cpp FILTER_LENGTH_MULTIPLIER TABLE_RESOLUTION.
 
-#include "ResamplerFilterDesign.h"
+#include "CabinetImport/ResamplerFilterDesign.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         file,
         "// Made by resampler-table-generator: the filter wing for a filter length multiplier of %d\n"
         "// and a table resolution of %g.\n\n"
-        "#include \"ResamplerFilterDesign.h\"\n\n"
+        "#include \"CabinetImport/ResamplerFilterDesign.h\"\n\n"
         "namespace Tolvane\n{\nnamespace\n{\n"
         "const FilterCoefficient entries[%zu] = {\n",
         multiplier, resolution, wing.size());

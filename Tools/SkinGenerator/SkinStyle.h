@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LowrigSkinLayout.h"
+#include "UI/Skin/LowrigSkinLayout.h"
 
 #include <juce_graphics/juce_graphics.h>
 

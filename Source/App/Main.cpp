@@ -1,0 +1,3 @@
+#include "App/LowrigEditorApplication.h"
+
+START_JUCE_APPLICATION(LowrigEditorApplication)

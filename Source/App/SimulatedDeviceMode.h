@@ -1,0 +1,41 @@
+#pragma once
+
+#include "App/HidBackend.h"
+#include "SimulatedDevice/SimulatedLowrigDevice.h"
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+// The editor without hardware: with LOWRIG_SIMULATED_DEVICE set, the device manager works over a
+// simulated bus on which one simulated Lowrig device appears shortly after start-up.
+
+// The device for the variable's value: "dsp=X.Y.Z" (each part 0 to 255) chooses the DSP firmware
+// version; any other value, or an empty one, gives a current device. Replies take about as long as
+// over USB.
+Simulation::SimulatedLowrigConfig simulatedDeviceConfig(const char* value);
+
+// The simulated bus and its device. start schedules the device's arrival attachDelayMs later (on
+// the GUI thread, through a JUCE timer); nothing of the real hidapi is used.
+class SimulatedDeviceBackend final : public HidBackend, private juce::Timer
+{
+public:
+    explicit SimulatedDeviceBackend(Simulation::SimulatedLowrigConfig config, int attachDelayMs = 500);
+    ~SimulatedDeviceBackend() override;
+
+    void start() override;
+    void stop() override;
+    Tolvane::HidApi& api() override { return bus; }
+
+private:
+    void timerCallback() override;
+
+    // Declared first: the device must go before the bus it is attached to.
+    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedLowrigDevice device;
+    const int attachDelayMs;
+    bool attached = false;
+};
+
+// The simulated backend when LOWRIG_SIMULATED_DEVICE is set, otherwise the real hidapi.
+std::unique_ptr<HidBackend> hidBackendFromEnvironment();

@@ -1,0 +1,35 @@
+#include "Bundles/FileReplacement.h"
+
+namespace Lowrig
+{
+
+FileReplacement::FileReplacement(const juce::File& target, size_t bufferSize)
+    : temporary(target), stream(std::make_unique<juce::FileOutputStream>(temporary.getFile(), bufferSize))
+{
+    if (stream->failedToOpen())
+        stream.reset();
+}
+
+FileReplacement::~FileReplacement() = default;
+
+juce::OutputStream* FileReplacement::getStream()
+{
+    return stream.get();
+}
+
+bool FileReplacement::finishWriting()
+{
+    if (stream == nullptr)
+        return false;
+    stream->flush();
+    finished = stream->getStatus().wasOk();
+    stream.reset();
+    return finished;
+}
+
+bool FileReplacement::replaceTarget()
+{
+    return finished && temporary.overwriteTargetFileWithTemporary();
+}
+
+} // namespace Lowrig

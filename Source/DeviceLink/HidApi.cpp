@@ -1,0 +1,40 @@
+#include "DeviceLink/HidApi.h"
+
+namespace Tolvane
+{
+
+namespace
+{
+class SystemHidApi final : public HidApi
+{
+public:
+    hid_device_info* enumerate(unsigned short vendorId, unsigned short productId) override
+    {
+        return hid_enumerate(vendorId, productId);
+    }
+
+    void freeEnumeration(hid_device_info* devices) override { hid_free_enumeration(devices); }
+
+    hid_device* openPath(const char* path) override { return hid_open_path(path); }
+
+    int readTimeout(hid_device* device, unsigned char* data, size_t length, int milliseconds) override
+    {
+        return hid_read_timeout(device, data, length, milliseconds);
+    }
+
+    int write(hid_device* device, const unsigned char* data, size_t length) override
+    {
+        return hid_write(device, data, length);
+    }
+
+    void close(hid_device* device) override { hid_close(device); }
+};
+} // namespace
+
+HidApi& systemHidApi()
+{
+    static SystemHidApi api;
+    return api;
+}
+
+} // namespace Tolvane

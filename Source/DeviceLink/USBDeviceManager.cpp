@@ -1,0 +1,138 @@
+#include "DeviceLink/USBDeviceManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace Tolvane
+{
+
+USBDeviceManager::HIDDevice::HIDDevice(HidApi& hidApi, hid_device* openHandle, std::string devicePath,
+                                       uint16_t vendor, uint16_t product)
+    : hid(hidApi), handle(openHandle), path(std::move(devicePath)), vendorID(vendor), productID(product)
+{
+}
+
+USBDeviceManager::HIDDevice::~HIDDevice()
+{
+    close();
+}
+
+int USBDeviceManager::HIDDevice::read(uint8_t* buffer, unsigned length, int timeoutMs)
+{
+    hid_device* current = handle.load();
+    if (current == nullptr)
+        return -1;
+    return hid.readTimeout(current, buffer, length, timeoutMs);
+}
+
+int USBDeviceManager::HIDDevice::write(const uint8_t* data, unsigned length)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    hid_device* current = handle.load();
+    if (current == nullptr)
+        return -1;
+    const int written = hid.write(current, data, length);
+    if (written < 0)
+        return -1;
+    // Some platforms report the device's whole report size, which can exceed length; a short count
+    // is passed on so that the sender sees the report did not go out whole.
+    return std::min(written, static_cast<int>(length));
+}
+
+void USBDeviceManager::HIDDevice::close()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    hid_device* current = handle.exchange(nullptr);
+    if (current != nullptr)
+        hid.close(current);
+}
+
+bool USBDeviceManager::HIDDevice::matchesPath(const char* otherPath)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return handle.load() != nullptr && path == otherPath;
+}
+
+bool USBDeviceManager::HIDDevice::testAndSetRemovalReported()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return std::exchange(removalReported, true);
+}
+
+bool USBDeviceManager::HIDDevice::isClosed()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return handle.load() == nullptr;
+}
+
+USBDeviceManager::USBDeviceManager(Handler* deviceHandler, std::vector<uint32_t> accepted, HidApi& hidApi)
+    : handler(deviceHandler), hid(hidApi)
+{
+    for (uint32_t word : accepted)
+        acceptedIDs.push_back({static_cast<uint16_t>(word & 0xFFFFu), static_cast<uint16_t>(word >> 16)});
+}
+
+USBDeviceManager::~USBDeviceManager() = default;
+
+const USBDeviceID* USBDeviceManager::findAccepted(uint16_t vendorID, uint16_t productID) const
+{
+    for (const USBDeviceID& id : acceptedIDs)
+    {
+        if (id.vendorID == vendorID && id.productID == productID)
+            return &id;
+    }
+    return nullptr;
+}
+
+void USBDeviceManager::scan()
+{
+    std::vector<HIDDevice*> missing;
+    for (const auto& device : devices)
+        missing.push_back(device.get());
+    std::vector<std::unique_ptr<HIDDevice>> added;
+
+    hid_device_info* enumeration = hid.enumerate(0, 0);
+    for (hid_device_info* record = enumeration; record != nullptr; record = record->next)
+    {
+        if (record->path == nullptr || findAccepted(record->vendor_id, record->product_id) == nullptr)
+            continue;
+        auto held = std::find_if(devices.begin(), devices.end(),
+                                 [record](const auto& device) { return device->matchesPath(record->path); });
+        if (held != devices.end())
+        {
+            missing.erase(std::remove(missing.begin(), missing.end(), held->get()), missing.end());
+            continue;
+        }
+        // hidapi lists a device once per top-level collection, all under the same path.
+        if (std::any_of(added.begin(), added.end(),
+                        [record](const auto& device) { return device->matchesPath(record->path); }))
+            continue;
+        if (hid_device* opened = hid.openPath(record->path))
+            added.push_back(std::make_unique<HIDDevice>(hid, opened, record->path, record->vendor_id,
+                                                        record->product_id));
+    }
+    if (enumeration != nullptr)
+        hid.freeEnumeration(enumeration);
+
+    for (auto& device : added)
+    {
+        HIDDevice* reported = device.get();
+        devices.push_back(std::move(device));
+        if (handler != nullptr)
+            handler->deviceAdded(reported);
+    }
+
+    for (HIDDevice* device : missing)
+    {
+        if (!device->testAndSetRemovalReported() && handler != nullptr)
+            handler->deviceRemoved(device);
+        if (device->isClosed())
+        {
+            devices.erase(std::find_if(devices.begin(), devices.end(),
+                                       [device](const auto& owned) { return owned.get() == device; }));
+        }
+    }
+}
+
+} // namespace Tolvane

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "DeviceLink/HidApi.h"
+#include "DeviceLink/IUSBHIDDevice.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Tolvane
+{
+
+// One accepted kind of device. As a 32-bit word: vendor id in the low 16 bits, product id in
+// the high 16 bits.
+struct USBDeviceID
+{
+    uint16_t vendorID = 0;
+    uint16_t productID = 0;
+};
+
+// Finds accepted HID devices by polling. The constructor, the destructor and scan run on the GUI
+// thread; the handler is called synchronously from scan. Every hidapi call goes through hid.
+class USBDeviceManager
+{
+public:
+    class Handler
+    {
+    public:
+        virtual ~Handler() = default;
+        // A device was opened. It stays valid until the scan that deletes it or until the manager
+        // is destroyed.
+        virtual void deviceAdded(IUSBHIDDevice* device) = 0;
+        // A held device is no longer enumerated; reported once. The manager deletes it in this same
+        // scan if the handler closes it here, otherwise it stays held, open, until destruction.
+        virtual void deviceRemoved(IUSBHIDDevice* device) = 0;
+    };
+
+    // The manager's device. read runs on the transport's reader thread without the lock; write on
+    // any thread; close on the GUI thread, never while a read is in progress.
+    class HIDDevice final : public IUSBHIDDevice
+    {
+    public:
+        HIDDevice(HidApi& hid, hid_device* handle, std::string path, uint16_t vendorID, uint16_t productID);
+        ~HIDDevice() override;
+        HIDDevice(const HIDDevice&) = delete;
+        HIDDevice& operator=(const HIDDevice&) = delete;
+
+        int read(uint8_t* buffer, unsigned length, int timeoutMs) override;
+        // Returns -1 on failure or when closed, else the bytes hidapi wrote, at most length.
+        int write(const uint8_t* data, unsigned length) override;
+        void close() override;
+        uint16_t getVendorID() override { return vendorID; }
+        uint16_t getProductID() override { return productID; }
+
+        // True while open and at exactly this path.
+        bool matchesPath(const char* otherPath);
+        // Sets the removal flag; returns whether it was already set.
+        bool testAndSetRemovalReported();
+        bool isClosed();
+
+    private:
+        HidApi& hid;
+        std::mutex lock;
+        std::atomic<hid_device*> handle;
+        const std::string path;
+        bool removalReported = false;
+        const uint16_t vendorID;
+        const uint16_t productID;
+    };
+
+    // handler is borrowed and may be null. Opens nothing.
+    USBDeviceManager(Handler* handler, std::vector<uint32_t> acceptedIDs, HidApi& hid = systemHidApi());
+    // Closes and deletes every held device; calls no handler operation.
+    ~USBDeviceManager();
+    USBDeviceManager(const USBDeviceManager&) = delete;
+    USBDeviceManager& operator=(const USBDeviceManager&) = delete;
+
+    // One polling pass: opens and reports new accepted devices, then reports the missing ones
+    // and deletes those that are closed.
+    void scan();
+
+private:
+    const USBDeviceID* findAccepted(uint16_t vendorID, uint16_t productID) const;
+
+    Handler* const handler;
+    std::vector<USBDeviceID> acceptedIDs;
+    HidApi& hid;
+    std::vector<std::unique_ptr<HIDDevice>> devices;
+};
+
+} // namespace Tolvane

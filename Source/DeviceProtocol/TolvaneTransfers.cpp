@@ -1,0 +1,236 @@
+#include "DeviceData/ByteOrder.h"
+#include "DeviceData/TolvaneData.h"
+#include "DeviceProtocol/TolvaneMessages.h"
+#include "DeviceProtocol/TolvaneProtocol.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace Tolvane
+{
+
+// Shared between a waiting transaction and its listener on the reader thread; every field is
+// written and read under the protocol's lock.
+struct TolvaneProtocol::PendingTransaction
+{
+    MessageBuffer& reply;
+    const AcceptedTypes& acceptedTypes;
+    bool& received;
+    std::condition_variable& signal;
+    bool waiting = true;
+    Result result{false, nullptr};
+
+    bool offer(const uint8_t* message, size_t length)
+    {
+        if (!acceptedTypes.contains(message[0]))
+            return false;
+        if (length > reply.capacity)
+        {
+            result = TOLVANE_ERROR("Buffer too small: %d > %d", static_cast<int>(length),
+                                   static_cast<int>(reply.capacity));
+        }
+        else
+        {
+            std::memcpy(reply.data, message, length);
+            result = Result::success;
+        }
+        waiting = false;
+        received = true;
+        signal.notify_all();
+        return true;
+    }
+};
+
+Result TolvaneProtocol::doPacketTransactionWithTimeout(MessageBuffer& reply, AcceptedTypes acceptedTypes,
+                                                       unsigned timeoutMs, bool& received, SendFunction send)
+{
+    received = false;
+    PendingTransaction pending{reply, acceptedTypes, received, stateSignal};
+
+    std::unique_lock<std::mutex> guard(lock);
+    if (state != Connected)
+        return TOLVANE_ERROR("Invalid state");
+    PendingTransaction* target = &pending;
+    listeners.push_back(Listener{target, [target](const uint8_t* message, size_t length)
+                                 {
+                                     return target->offer(message, length);
+                                 }});
+    guard.unlock();
+
+    const Result sent = send(0);
+
+    guard.lock();
+    Result result = pending.result;
+    if (!sent.ok)
+    {
+        result = sent;
+    }
+    else
+    {
+        const auto timeout = std::chrono::milliseconds(timeoutMs);
+        while (pending.waiting)
+        {
+            if (state != Connected)
+            {
+                result = TOLVANE_ERROR("Disconnect/error while waiting");
+                break;
+            }
+            if (timeoutMs == 0)
+            {
+                result = Result::success;
+                break;
+            }
+            const auto waitStart = std::chrono::steady_clock::now();
+            stateSignal.wait_for(guard, timeout);
+            if (pending.waiting && std::chrono::steady_clock::now() - waitStart >= timeout)
+            {
+                result = Result::success;
+                break;
+            }
+        }
+        if (!pending.waiting)
+            result = pending.result;
+    }
+
+    listeners.erase(std::remove_if(listeners.begin(), listeners.end(),
+                                   [target](const Listener& listener) { return listener.owner == target; }),
+                    listeners.end());
+    return result;
+}
+
+Result TolvaneProtocol::doPacketTransaction(MessageBuffer& reply, AcceptedTypes acceptedTypes,
+                                            SendFunction send)
+{
+    bool received = false;
+    const Result result =
+        doPacketTransactionWithTimeout(reply, acceptedTypes, timeouts.transactionMs, received, send);
+    if (!result.ok)
+        return result;
+    if (!received)
+        return TOLVANE_ERROR("Timeout");
+    return Result::success;
+}
+
+Result TolvaneProtocol::readData(uint32_t type, uint32_t index, uint8_t* buffer, size_t bufferSize,
+                                 size_t& bytesRead)
+{
+    MessageBuffer reply;
+    Result result = doPacketTransaction(reply, {TRANSFER_START, NACK},
+                                        [&](int)
+                                        {
+                                            uint8_t payload[readRequestPayloadSize] = {};
+                                            payload[0] = static_cast<uint8_t>(type);
+                                            writeUInt16LE(payload + 1, static_cast<uint16_t>(index));
+                                            return sendMessage(READ_REQUEST, payload, sizeof(payload));
+                                        });
+    if (result.ok && reply.data[0] == NACK)
+        result = TOLVANE_ERROR("Got NACK waiting for TRANSFER_START");
+    else if (result.ok && reply.data[0] != TRANSFER_START)
+        result = TOLVANE_ERROR("Internal error");
+    if (!result.ok)
+    {
+        setErrorState();
+        return result;
+    }
+
+    size_t total = 0;
+    uint8_t* position = buffer;
+    size_t room = bufferSize;
+    for (;;)
+    {
+        result = doPacketTransaction(reply, {TRANSFER_DATA, TRANSFER_END, NACK},
+                                     [&](int) { return sendMessage(ACK, nullptr, 0); });
+        if (!result.ok)
+            break;
+        const uint8_t replyType = reply.data[0];
+        if (replyType == TRANSFER_DATA)
+        {
+            const size_t chunk = reply.data[1];
+            total += chunk;
+            const size_t stored = std::min(chunk, room);
+            if (stored > 0)
+                std::memcpy(position, reply.data + messageHeaderSize, stored);
+            position += stored;
+            room -= stored;
+            continue;
+        }
+        if (replyType == TRANSFER_END)
+        {
+            bytesRead = total;
+            return Result::success;
+        }
+        result = replyType == NACK ? TOLVANE_ERROR("Got unexpected NACK during read transfer")
+                                   : TOLVANE_ERROR("Internal error");
+        break;
+    }
+    setErrorState();
+    return result;
+}
+
+Result TolvaneProtocol::sendData(uint32_t type, uint32_t index, const uint8_t* data, size_t size)
+{
+    // The end message states the size in 16 bits of 32-bit words.
+    if (size / 4 > 0xFFFF)
+        return TOLVANE_ERROR("Block too large");
+
+    MessageBuffer reply;
+    Result result =
+        doPacketTransaction(reply, {ACK, NACK}, [&](int) { return sendMessage(TRANSFER_START, nullptr, 0); });
+    if (result.ok && reply.data[0] == NACK)
+        return TOLVANE_ERROR("Got NACK waiting for TRANSFER_START");
+    if (result.ok && reply.data[0] != ACK)
+        result = TOLVANE_ERROR("Internal error");
+    if (!result.ok)
+    {
+        setErrorState();
+        return result;
+    }
+
+    uint16_t checksum = 0;
+    const uint8_t* position = data;
+    size_t remainder = size;
+    bool finished = false;
+    for (;;)
+    {
+        result = doPacketTransaction(reply, {ACK, NACK},
+                                     [&](int)
+                                     {
+                                         if (remainder != 0)
+                                         {
+                                             const size_t chunk = std::min(remainder, maxPayloadSize);
+                                             checksum = TolvaneData::bsdChecksum(position, chunk, checksum);
+                                             const Result chunkSent =
+                                                 sendMessage(TRANSFER_DATA, position, chunk);
+                                             if (chunkSent.ok)
+                                             {
+                                                 position += chunk;
+                                                 remainder -= chunk;
+                                             }
+                                             return chunkSent;
+                                         }
+                                         finished = true;
+                                         uint8_t payload[transferEndPayloadSize];
+                                         payload[0] = static_cast<uint8_t>(type);
+                                         writeUInt16LE(payload + 1, static_cast<uint16_t>(index));
+                                         writeUInt16LE(payload + 3, static_cast<uint16_t>(size / 4));
+                                         writeUInt16LE(payload + 5, checksum);
+                                         return sendMessage(TRANSFER_END, payload, sizeof(payload));
+                                     });
+        if (!result.ok)
+            break;
+        if (reply.data[0] == ACK)
+        {
+            if (finished)
+                return Result::success;
+            continue;
+        }
+        result = reply.data[0] == NACK ? TOLVANE_ERROR("Got NACK during write transfer")
+                                       : TOLVANE_ERROR("Internal error");
+        break;
+    }
+    setErrorState();
+    return result;
+}
+
+} // namespace Tolvane

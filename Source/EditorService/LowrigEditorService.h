@@ -1,0 +1,237 @@
+#pragma once
+
+#include "Core/Result.h"
+#include "DeviceData/TolvaneData.h"
+#include "DeviceProtocol/TolvaneProtocol.h"
+#include "EditorService/LowrigParamMap.h"
+#include "EditorService/TaskQueue.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Lowrig
+{
+
+// Firmware minimums and the waits of the device tasks. The timing fields hold the shipped values;
+// tests shorten them.
+struct ServiceConfig
+{
+    // major, minor, patch, 0; all zero means no minimum.
+    std::array<uint8_t, 4> minSystemVersion{};
+    std::array<uint8_t, 4> minDspVersion{};
+
+    int settleMs = 3000;        // wait after a device was attached, before the version query
+    int reconnectPollMs = 500;  // interval of the checks for the device's return after a firmware update
+    int reconnectPolls = 61;    // checks before "Timeout waiting for reconnect"
+    int readyWaitMs = 3000;     // wait after the device came back, before the follow-up refresh
+    int linkReportWaitMs = 500; // longest wait for a new transport's first link report
+};
+
+// The editor's single view of the device: the connection in use, a state machine, a copy of the
+// device's versions, globals and cabinet names, and every exchange with the device run as a task on
+// one worker thread.
+//
+// Threads:
+// - GUI thread: construction, destruction, connect, disconnect, the operations that start tasks,
+//   the queries, addListener, removeListener.
+// - Worker thread: the task bodies; they call listeners, progress and done functions.
+// - The transport's reader thread: connectionStateChanged, which may call stateChanged listeners.
+// Listener, progress and done functions therefore run on any of these threads. They must return
+// quickly, must not call addListener or removeListener, and must not wait for another thread that
+// may be notifying. Queries may be called from them. Listeners hear every state change once, in the
+// order the changes were made, before the call that made the change returns; a change made on one
+// thread may be delivered by another.
+//
+// Operations that start device work return at once; their Result only says whether the work was
+// queued. Failures of the work put the service into ErrorState with a text (getErrorMessage).
+class LowrigEditorService : private Tolvane::TolvaneProtocol::Handler
+{
+public:
+    enum State : int32_t
+    {
+        NotConnected = 0,
+        Idle = 1,
+        Busy = 2, // never entered
+        Refreshing = 3,
+        Sending = 4,   // never entered
+        Receiving = 5, // never entered
+        Restoring = 6,
+        BackingUp = 7,
+        UpdatingFirmware = 8,
+        AwaitingReconnect = 9,
+        FirmwareUpdateRequired = 10,
+        ErrorState = 11
+    };
+
+    // Any function may be empty. Borrowed by the service between addListener and removeListener.
+    struct Listener
+    {
+        // Newly read device data or a newly written cabinet name was stored.
+        std::function<void()> dataRefreshed;
+        // After every state change, with the new state.
+        std::function<void(State)> stateChanged;
+        // A parameter value was written to the device.
+        std::function<void(LowrigParamID, const ParameterValue&)> parameterChanged;
+    };
+
+    using ProgressFunction = std::function<void(double)>; // 0..1, may be empty
+    using BackupDoneFunction = std::function<void(const Tolvane::TolvaneData::LowrigArchive&)>;
+
+    // config may be null: no firmware minimums and the shipped waits. Starts the worker thread.
+    explicit LowrigEditorService(const ServiceConfig* config);
+    // Disconnects, then cancels what is left and waits until the running task body has returned.
+    ~LowrigEditorService() override;
+    LowrigEditorService(const LowrigEditorService&) = delete;
+    LowrigEditorService& operator=(const LowrigEditorService&) = delete;
+
+    // Borrows protocol until disconnect and installs the service as its handler. Unless the device
+    // came back during a firmware update, goes Idle and queues the refresh; returns that refresh's
+    // Result. Call disconnect before connecting another protocol.
+    Tolvane::Result connect(Tolvane::TolvaneProtocol* protocol);
+    // Gives the protocol back: queued tasks are cancelled and the state becomes NotConnected (both
+    // left alone while a firmware update waits for the device). Returns only when no task is inside
+    // a call on that protocol, so the caller may destroy it right away. Always succeeds.
+    Tolvane::Result disconnect();
+
+    // Adding twice makes the listener called twice. After removeListener returns, no call to that
+    // listener runs or will start.
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+
+    State getState();
+    std::string getErrorMessage();
+    // Copies the device's versions (all zero, subtype -1, until read); true when connected.
+    bool getFirmwareVersionInfo(Tolvane::TolvaneData::FirmwareVersionInfo& out);
+    // The slot's name, or "?" before the names were read or for a slot above 2.
+    std::string getCabinetName(unsigned slot);
+    // Fails with "Parameter info not found".
+    Tolvane::Result getParameterInfo(LowrigParamID id, ParameterInfo& out);
+    // The value held in the copy of the globals, or the default; fails with "No scope for parameter".
+    Tolvane::Result getParameterValue(LowrigParamID id, ParameterValue& out);
+
+    // Marks every queued task and the running one as cancelled. Always succeeds.
+    Tolvane::Result cancelAll();
+
+    // Task starters. Each fails with "Cannot start task while not connected" or "Cannot start task
+    // while busy" and then queues nothing. Allowed in Idle only, except as noted.
+    // connecting: true after an attach (settle wait, versions, ping, minimum version check first).
+    Tolvane::Result beginRefreshAll(bool connecting);
+    // Sends one value; the state stays Idle.
+    Tolvane::Result setParameterValue(LowrigParamID id, const ParameterValue& value);
+    // Never refused: when not connected or busy, nothing is sent and the device data is read again
+    // after the next refresh or backup. Always succeeds.
+    Tolvane::Result setCabinet(unsigned slot, const Tolvane::TolvaneData::Cabinet& cabinet);
+    // done (not empty) receives the archive when every part was read; both run on the worker thread.
+    Tolvane::Result beginBackup(ProgressFunction progress, BackupDoneFunction done);
+    Tolvane::Result beginRestore(const Tolvane::TolvaneData::LowrigArchive& archive,
+                                 ProgressFunction progress);
+    // Allowed in Idle, FirmwareUpdateRequired and ErrorState. progress runs while the protocol's
+    // command lock is held: it must not call protocol commands.
+    Tolvane::Result beginFirmwareUpdate(const Tolvane::TolvaneData::LowrigArchive& archive,
+                                        ProgressFunction progress);
+
+private:
+    // One run of a task body: its queue record and the connection it was started for.
+    struct TaskRun
+    {
+        Tolvane::TaskQueue::Task& task;
+        uint64_t connection;
+    };
+    using TaskBody = std::function<Tolvane::Result(TaskRun&)>;
+    using ProtocolCall = std::function<Tolvane::Result(Tolvane::TolvaneProtocol&)>;
+
+    // TolvaneProtocol::Handler, on the transport's reader thread.
+    void parameterChanged(uint16_t address, const float& value) override;
+    void connectionStateChanged(int linkState) override;
+    void notifyReceived(const uint8_t* data, size_t length) override;
+
+    Tolvane::Result startTask(State busyState, TaskBody body);
+    Tolvane::Result refusalLocked(bool allowed);
+    void queueLocked(TaskBody body);
+
+    void setState(State newState);
+    void reportError(const char* text);
+    // The same for a task body; ignored once the connection the task was started for is gone.
+    void setState(TaskRun& run, State newState);
+    void reportError(TaskRun& run, const char* text);
+    // Reports failure's text as the task's error and returns failure.
+    Tolvane::Result taskFailure(TaskRun& run, Tolvane::Result failure);
+    // run null: a change of the service itself, always applied. errorText only for ErrorState.
+    void applyState(const TaskRun* run, State newState, const char* errorText);
+    // False once disconnect has cancelled the work of the task's connection.
+    bool isCurrent(const TaskRun& run);
+    // Runs call on the current protocol, counted so that disconnect can wait for it. Fails when the
+    // task's connection is gone.
+    Tolvane::Result callProtocol(TaskRun& run, const ProtocolCall& call);
+    // Sleeps ms, or less when the task is cancelled meanwhile.
+    void pause(TaskRun& run, int ms);
+    bool meetsMinimumVersion(const Tolvane::TolvaneData::FirmwareVersionInfo& version) const;
+
+    template <typename Call>
+    void callListeners(Call call)
+    {
+        std::lock_guard<std::mutex> guard(listenerLock);
+        for (Listener* listener : listeners)
+            call(*listener);
+    }
+    // Under stateLock: the new state, queued for the listeners.
+    void changeStateLocked(State newState);
+    // Delivers every queued state change in order; call without stateLock after each change.
+    void reportStateChanges();
+    void notifyDataRefreshed();
+
+    // Shared by the tasks.
+    void awaitLinkReport(TaskRun& run);
+    Tolvane::Result readDeviceState(TaskRun& run);
+    Tolvane::Result refreshIfPending(TaskRun& run);
+
+    // Task bodies, one file per group.
+    Tolvane::Result runRefresh(TaskRun& run, bool connecting);
+    // Settle wait, versions and ping after an attach; firmwareCurrent tells the minimum version test.
+    Tolvane::Result connectCheck(TaskRun& run, bool& firmwareCurrent);
+    Tolvane::Result runParameterWrite(TaskRun& run, LowrigParamID id, const ParameterValue& value);
+    Tolvane::Result runCabinetWrite(TaskRun& run, unsigned slot,
+                                    const Tolvane::TolvaneData::Cabinet& cabinet);
+    Tolvane::Result runBackup(TaskRun& run, const ProgressFunction& progress, const BackupDoneFunction& done);
+    Tolvane::Result runRestore(TaskRun& run, const Tolvane::TolvaneData::LowrigArchive& archive,
+                               const ProgressFunction& progress);
+    Tolvane::Result runFirmwareUpdate(TaskRun& run, const Tolvane::TolvaneData::LowrigArchive& archive,
+                                      const ProgressFunction& progress);
+    Tolvane::Result awaitReconnect(TaskRun& run);
+    void clearUpdateInProgress();
+
+    Tolvane::TolvaneProtocol* protocol = nullptr;
+    const LowrigParamMap parameterMap;
+    std::mutex stateLock;
+    std::mutex listenerLock;
+    std::vector<Listener*> listeners;
+    State state = NotConnected;
+    // State changes not yet delivered, oldest first. Two threads change the state (a task's start on
+    // the caller's, its progress on the worker's), so each change is queued under stateLock and
+    // delivered from the queue, never out of order.
+    std::vector<State> undeliveredStates;
+    // Under listenerLock: the changes being delivered now; kept to reuse its storage.
+    std::vector<State> deliveringStates;
+    Tolvane::TolvaneData::GlobalsMap globalsCache;
+    bool updateInProgress = false;
+    const ServiceConfig config;
+    Tolvane::TolvaneData::FirmwareVersionInfo deviceVersion;
+    std::string errorMessage;
+    bool refreshPending = false;
+    std::vector<std::string> cabinetNames;
+    // Changes each time disconnect cancels the work of a connection; a task of an older one may no
+    // longer touch the protocol or the state.
+    uint64_t connectionNumber = 0;
+    // Task calls inside the protocol right now; disconnect waits for zero.
+    int callsInFlight = 0;
+    std::condition_variable callsDone;
+    // Last member: destroyed first, so the worker has ended before the fields above go.
+    Tolvane::TaskQueue taskQueue;
+};
+
+} // namespace Lowrig

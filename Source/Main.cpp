@@ -1,3 +1,0 @@
-#include "LowrigEditorApplication.h"
-
-START_JUCE_APPLICATION(LowrigEditorApplication)

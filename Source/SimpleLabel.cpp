@@ -1,3 +1,0 @@
-#include "SimpleLabel.h"
-
-SimpleLabel::SimpleLabel(const juce::String& labelText) : SimpleTextButton(labelText) {}

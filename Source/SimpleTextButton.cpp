@@ -1,6 +1,0 @@
-#include "SimpleTextButton.h"
-
-SimpleTextButton::SimpleTextButton(const juce::String& buttonText) : SimpleImageButton({}, {})
-{
-    setText(buttonText);
-}

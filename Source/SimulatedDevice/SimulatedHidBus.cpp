@@ -1,0 +1,340 @@
+#include "SimulatedDevice/SimulatedHidBus.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace Simulation
+{
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Older output reports are dropped so that long runs keep a bounded history.
+constexpr size_t maxWrittenReports = 10000;
+
+struct Device
+{
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    std::string path;
+    std::shared_ptr<DeviceSide> side;
+    bool attached = true;
+    bool openFails = false;
+    bool readFails = false;
+    int writeShortBy = 0;
+    std::deque<std::vector<uint8_t>> writtenReports;
+};
+
+struct Handle
+{
+    DeviceId device = 0;
+    // Pending input reports by (due time, arrival number): read in the order they become due.
+    std::map<std::pair<Clock::time_point, uint64_t>, std::vector<uint8_t>> pending;
+};
+
+// Handles are opaque numbers rather than addresses, so a stale handle never aliases a new one.
+using HandleToken = uintptr_t;
+
+hid_device* toHidDevice(HandleToken token)
+{
+    return reinterpret_cast<hid_device*>(token);
+}
+
+HandleToken toToken(hid_device* device)
+{
+    return reinterpret_cast<HandleToken>(device);
+}
+} // namespace
+
+struct SimulatedHidBus::State
+{
+    mutable std::mutex lock;
+    // Woken whenever a read may have something new to see.
+    std::condition_variable changed;
+    std::map<DeviceId, Device> devices;
+    std::vector<DeviceId> attachOrder;
+    std::map<HandleToken, Handle> handles;
+    DeviceId nextDeviceId = 1;
+    HandleToken nextHandle = 1;
+    uint64_t nextReportNumber = 0;
+
+    Device* findDevice(DeviceId id)
+    {
+        auto it = devices.find(id);
+        return it == devices.end() ? nullptr : &it->second;
+    }
+
+    const Device* findDevice(DeviceId id) const
+    {
+        auto it = devices.find(id);
+        return it == devices.end() ? nullptr : &it->second;
+    }
+
+    Device* findAttached(DeviceId id)
+    {
+        Device* device = findDevice(id);
+        return device != nullptr && device->attached ? device : nullptr;
+    }
+};
+
+SimulatedHidBus::SimulatedHidBus() : state(std::make_unique<State>()) {}
+
+SimulatedHidBus::~SimulatedHidBus() = default;
+
+DeviceId SimulatedHidBus::attach(uint16_t vendorId, uint16_t productId, const std::string& path,
+                                 std::shared_ptr<DeviceSide> side)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    const DeviceId id = state->nextDeviceId++;
+    Device& device = state->devices[id];
+    device.vendorId = vendorId;
+    device.productId = productId;
+    device.path = path;
+    device.side = std::move(side);
+    state->attachOrder.push_back(id);
+    return id;
+}
+
+bool SimulatedHidBus::detach(DeviceId id)
+{
+    {
+        std::lock_guard<std::mutex> guard(state->lock);
+        Device* device = state->findAttached(id);
+        if (device == nullptr)
+            return false;
+        device->attached = false;
+        auto& order = state->attachOrder;
+        order.erase(std::remove(order.begin(), order.end(), id), order.end());
+        for (auto& entry : state->handles)
+        {
+            if (entry.second.device == id)
+                entry.second.pending.clear();
+        }
+    }
+    state->changed.notify_all();
+    return true;
+}
+
+bool SimulatedHidBus::isAttached(DeviceId id) const
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    const Device* device = state->findDevice(id);
+    return device != nullptr && device->attached;
+}
+
+bool SimulatedHidBus::queueInputReport(DeviceId id, const uint8_t* data, size_t length, int delayMs)
+{
+    {
+        std::lock_guard<std::mutex> guard(state->lock);
+        if (state->findAttached(id) == nullptr)
+            return false;
+        const auto due = Clock::now() + std::chrono::milliseconds(std::max(delayMs, 0));
+        const uint64_t number = state->nextReportNumber++;
+        for (auto& entry : state->handles)
+        {
+            if (entry.second.device == id)
+                entry.second.pending.emplace(std::make_pair(due, number),
+                                             std::vector<uint8_t>(data, data + length));
+        }
+    }
+    state->changed.notify_all();
+    return true;
+}
+
+void SimulatedHidBus::setOpenFails(DeviceId id, bool fails)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    if (Device* device = state->findDevice(id))
+        device->openFails = fails;
+}
+
+void SimulatedHidBus::setReadFails(DeviceId id, bool fails)
+{
+    {
+        std::lock_guard<std::mutex> guard(state->lock);
+        if (Device* device = state->findDevice(id))
+            device->readFails = fails;
+    }
+    state->changed.notify_all();
+}
+
+void SimulatedHidBus::setWriteShortBy(DeviceId id, int shortBy)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    if (Device* device = state->findDevice(id))
+        device->writeShortBy = shortBy;
+}
+
+int SimulatedHidBus::openHandleCount(DeviceId id) const
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    return static_cast<int>(std::count_if(state->handles.begin(), state->handles.end(),
+                                          [id](const auto& entry) { return entry.second.device == id; }));
+}
+
+std::vector<std::vector<uint8_t>> SimulatedHidBus::writtenReports(DeviceId id) const
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    const Device* device = state->findDevice(id);
+    if (device == nullptr)
+        return {};
+    return {device->writtenReports.begin(), device->writtenReports.end()};
+}
+
+hid_device_info* SimulatedHidBus::enumerate(unsigned short vendorId, unsigned short productId)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    hid_device_info* first = nullptr;
+    hid_device_info** link = &first;
+    for (DeviceId id : state->attachOrder)
+    {
+        const Device& device = state->devices.at(id);
+        if ((vendorId != 0 && vendorId != device.vendorId) ||
+            (productId != 0 && productId != device.productId))
+            continue;
+        auto* info = new hid_device_info{};
+        info->path = new char[device.path.size() + 1];
+        std::memcpy(info->path, device.path.c_str(), device.path.size() + 1);
+        info->vendor_id = device.vendorId;
+        info->product_id = device.productId;
+        info->bus_type = HID_API_BUS_USB;
+        *link = info;
+        link = &info->next;
+    }
+    return first;
+}
+
+void SimulatedHidBus::freeEnumeration(hid_device_info* devices)
+{
+    while (devices != nullptr)
+    {
+        hid_device_info* next = devices->next;
+        delete[] devices->path;
+        delete devices;
+        devices = next;
+    }
+}
+
+hid_device* SimulatedHidBus::openPath(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    DeviceId opened = 0;
+    std::shared_ptr<DeviceSide> side;
+    HandleToken token = 0;
+    {
+        std::lock_guard<std::mutex> guard(state->lock);
+        for (DeviceId id : state->attachOrder)
+        {
+            const Device& device = state->devices.at(id);
+            if (device.path == path)
+            {
+                opened = id;
+                break;
+            }
+        }
+        if (opened == 0)
+            return nullptr;
+        Device& device = state->devices.at(opened);
+        if (device.openFails)
+            return nullptr;
+        side = device.side;
+        token = state->nextHandle++;
+        state->handles[token].device = opened;
+    }
+    if (side)
+        side->opened(*this, opened);
+    return toHidDevice(token);
+}
+
+int SimulatedHidBus::readTimeout(hid_device* handle, unsigned char* data, size_t length, int milliseconds)
+{
+    const HandleToken token = toToken(handle);
+    const bool waitsForever = milliseconds < 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+    std::unique_lock<std::mutex> guard(state->lock);
+    for (;;)
+    {
+        auto handleIt = state->handles.find(token);
+        if (handleIt == state->handles.end())
+            return -1;
+        const Device* device = state->findDevice(handleIt->second.device);
+        if (device == nullptr || !device->attached || device->readFails)
+            return -1;
+        auto& pending = handleIt->second.pending;
+        const auto now = Clock::now();
+        if (!pending.empty() && pending.begin()->first.first <= now)
+        {
+            const std::vector<uint8_t>& report = pending.begin()->second;
+            const size_t copied = std::min(length, report.size());
+            if (copied > 0)
+                std::memcpy(data, report.data(), copied);
+            pending.erase(pending.begin());
+            return static_cast<int>(copied);
+        }
+        if (!waitsForever && now >= deadline)
+            return 0;
+        if (pending.empty() && waitsForever)
+            state->changed.wait(guard);
+        else
+        {
+            auto wake = deadline;
+            if (!pending.empty() && (waitsForever || pending.begin()->first.first < wake))
+                wake = pending.begin()->first.first;
+            state->changed.wait_until(guard, wake);
+        }
+    }
+}
+
+int SimulatedHidBus::write(hid_device* handle, const unsigned char* data, size_t length)
+{
+    DeviceId target = 0;
+    std::shared_ptr<DeviceSide> side;
+    int result = 0;
+    {
+        std::lock_guard<std::mutex> guard(state->lock);
+        auto handleIt = state->handles.find(toToken(handle));
+        if (handleIt == state->handles.end())
+            return -1;
+        target = handleIt->second.device;
+        Device* device = state->findAttached(target);
+        if (device == nullptr)
+            return -1;
+        device->writtenReports.emplace_back(data, data + length);
+        if (device->writtenReports.size() > maxWrittenReports)
+            device->writtenReports.pop_front();
+        side = device->side;
+        result = std::max(static_cast<int>(length) - device->writeShortBy, 0);
+    }
+    if (side)
+        side->outputReport(*this, target, data, length);
+    return result;
+}
+
+void SimulatedHidBus::close(hid_device* handle)
+{
+    DeviceId closed = 0;
+    std::shared_ptr<DeviceSide> side;
+    {
+        std::lock_guard<std::mutex> guard(state->lock);
+        auto handleIt = state->handles.find(toToken(handle));
+        if (handleIt == state->handles.end())
+            return;
+        closed = handleIt->second.device;
+        state->handles.erase(handleIt);
+        if (const Device* device = state->findDevice(closed))
+            side = device->side;
+    }
+    state->changed.notify_all();
+    if (side)
+        side->closed(*this, closed);
+}
+
+} // namespace Simulation

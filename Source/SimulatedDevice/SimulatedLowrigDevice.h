@@ -1,0 +1,131 @@
+#pragma once
+
+#include "DeviceData/TolvaneData.h"
+#include "SimulatedDevice/SimulatedHidBus.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Simulation
+{
+
+namespace TolvaneData = Tolvane::TolvaneData;
+
+using CabinetSamples = std::array<float, TolvaneData::cabinetHalfSampleCount>;
+
+struct FirmwareVersion
+{
+    uint8_t major = 0;
+    uint8_t minor = 0;
+    uint8_t patch = 0;
+};
+
+struct SimulatedLowrigConfig
+{
+    FirmwareVersion systemVersion{1, 4, 0};
+    FirmwareVersion dspVersion{1, 2, 0};
+    // Sent as byte 7 of the version reply when set (any value, so that odd ones can be tried).
+    std::optional<uint8_t> subtype;
+    uint16_t vendorId = 0x04D8;
+    uint16_t productId = 0x003F;
+    // Path of the first attachment; each restart attaches under path + "#<restart count>".
+    std::string path = "sim:lowrig";
+    // Time between acknowledging the last firmware chunk and leaving the bus, so that the
+    // acknowledgement is read first.
+    int detachAfterFirmwareMs = 50;
+    // Time off the bus during a restart.
+    int restartDelayMs = 100;
+    // Delay per direction: a reply becomes readable 2 x replyLatencyMs after the host's write.
+    int replyLatencyMs = 0;
+    // Writes a Debug line for every parameter the device receives, so a user trying the editor
+    // without hardware sees what a real device would have been sent.
+    bool logsParameters = false;
+};
+
+// What the device does instead of its normal reply to a chosen host message.
+enum class FaultAction
+{
+    Nack,           // answer NACK and drop any transfer in progress
+    DropReply,      // act on the message but send nothing
+    DelayReply,     // send the reply delayMs later
+    ShortPacket,    // send a 1-byte packet instead of the reply
+    GarbagePacket,  // send 64 bytes of noise framed as a message of unknown type instead
+    OverlongPacket, // send a report longer than 64 bytes whose length byte exceeds what arrives
+    Detach,         // leave the bus instead of answering (the device stays off until reattach)
+};
+
+// One SET_PARAMETER message as the host sent it.
+struct ReceivedParameter
+{
+    uint16_t address;
+    float value;
+};
+
+// A strict stand-in for a Lowrig device on a simulated HID bus. It answers every exchange of
+// the device protocol, keeps globals, three cabinet slots and firmware versions, injects faults
+// on demand and restarts after a good firmware download.
+//
+// Every public function may be called from any thread. The device answers on the thread that
+// writes to the bus. The bus must outlive the device; the destructor detaches the device and
+// joins the device's own thread.
+class SimulatedLowrigDevice
+{
+public:
+    explicit SimulatedLowrigDevice(SimulatedLowrigConfig config = {});
+    ~SimulatedLowrigDevice();
+    SimulatedLowrigDevice(const SimulatedLowrigDevice&) = delete;
+    SimulatedLowrigDevice& operator=(const SimulatedLowrigDevice&) = delete;
+
+    // Attaches to bus under the configured path; returns the DeviceId. Call once.
+    DeviceId attach(SimulatedHidBus& bus);
+    // Attaches again under a new path after a Detach fault or detach(); returns the new id.
+    DeviceId reattach();
+    // Leaves the bus now.
+    void detach();
+    // The id of the current attachment, or -1 while off the bus.
+    DeviceId currentDeviceId() const;
+    std::string currentPath() const;
+
+    // State, as the device holds it.
+    TolvaneData::GlobalsMap globals() const;
+    void setGlobals(const TolvaneData::GlobalsMap& map);
+    CabinetSamples cabinetSamples(unsigned slot) const;
+    void setCabinetSamples(unsigned slot, const CabinetSamples& samples);
+    std::string cabinetName(unsigned slot) const;
+    void setCabinetName(unsigned slot, const std::string& name);
+    FirmwareVersion dspVersion() const;
+    // An extra block (at most 4096 bytes) that reads and writes of (type, index) use instead of
+    // the device's own; writes of any size up to 4096 bytes replace it.
+    void defineBlock(uint8_t type, uint16_t index, const std::vector<uint8_t>& bytes);
+    std::vector<uint8_t> definedBlock(uint8_t type, uint16_t index) const;
+
+    // What the host did.
+    int notifyCount() const;
+    std::vector<ReceivedParameter> receivedParameters() const;
+    int restartCount() const;
+
+    // Device-initiated messages, as if a control on the device were turned. PARAMETER_CHANGED
+    // also updates the globals entry of that key.
+    void sendParameterChanged(uint16_t address, float value);
+    void sendNotify(const std::vector<uint8_t>& payload = {});
+
+    // Faults. injectFault acts on the occurrence-th host message of messageType from now on
+    // (1 = the next one), once.
+    void injectFault(uint8_t messageType, FaultAction action, unsigned occurrence = 1, int delayMs = 0);
+    void clearFaults();
+    // Reads of every handle fail with -1 while set; the device stays attached.
+    void setReadsFail(bool fail);
+    void setReplyLatencyMs(int latencyMs);
+
+private:
+    class Core;
+    std::shared_ptr<Core> core;
+    std::thread restartThread;
+};
+
+} // namespace Simulation

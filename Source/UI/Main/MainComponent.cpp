@@ -1,0 +1,200 @@
+#include "UI/Main/MainComponent.h"
+
+#include "UI/Main/StatusPresentation.h"
+#include "UI/Overlay/OverlayComponent.h"
+#include "UI/Skin/SkinImages.h"
+#include "UI/Widgets/DragBar.h"
+#include "UI/Widgets/PaintAdapter.h"
+#include "UI/Widgets/SimpleLabel.h"
+#include "UI/Widgets/StaticImage.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+namespace Skin = LowrigSkin;
+using Lowrig::LowrigParamID;
+using Lowrig::ParameterValue;
+
+namespace
+{
+constexpr float overlayLine1FontHeight = 26.0f;
+constexpr float overlayLine2FontHeight = 20.0f;
+constexpr size_t errorMessageCapacity = 512;
+
+juce::Font plainFont(float height)
+{
+    return juce::Font(height, juce::Font::plain);
+}
+} // namespace
+
+MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService)
+    : settings(settingsFile), service(editorService)
+{
+    // Built first, added last, so that it covers everything built in between.
+    auto newOverlay = std::make_unique<OverlayComponent>();
+    newOverlay->setLineFontHeights(overlayLine1FontHeight, overlayLine2FontHeight);
+    newOverlay->setComponentID("overlay");
+
+    addDecoration(new StaticImage(getSkinImage(SkinImageID::Background)), Skin::background)
+        ->setComponentID("background");
+    routing = addDecoration(new PaintAdapter([this](juce::Graphics& g) { paintRouting(g); }), Skin::routing);
+    routing->setComponentID("routing");
+    auto* dragBar = addDecoration(new DragBar(), Skin::dragBar);
+    dragBar->setComponentID("dragBar");
+
+    statusLine = addDecoration(new SimpleLabel(juce::String()), Skin::statusLine);
+    statusLine->setComponentID("statusLine");
+    statusLine->setTextColours(juce::Colour(statusLineColour), juce::Colour(statusLineColour));
+    statusLine->setFont(plainFont(10.0f));
+
+    menuButton = addDecoration(new SimpleTextButton("MENU"), Skin::menuButton);
+    menuButton->setComponentID("menu");
+    menuButton->setTextColours(juce::Colour(menuTextColour), juce::Colour(menuPressedTextColour));
+    menuButton->setFont(plainFont(28.0f));
+
+    addChoiceSelector(Lowrig::AmpType1, Skin::ampType1);
+    addChoiceSelector(Lowrig::AmpType2, Skin::ampType2);
+    addChoiceSelector(Lowrig::AmpType3, Skin::ampType3);
+    addCabinetButton(0, Skin::cabinet0);
+    addCabinetButton(1, Skin::cabinet1);
+    addCabinetButton(2, Skin::cabinet2);
+    addKnob(Lowrig::PercentA, Skin::knobA);
+    addKnob(Lowrig::PercentB, Skin::knobB);
+    addLevelField(Lowrig::LevelDb, Skin::level);
+    addChoiceSelector(Lowrig::OutputSelect, Skin::output);
+    addChoiceSelector(Lowrig::StageSelectA, Skin::stageA);
+    addChoiceSelector(Lowrig::StageSelectB, Skin::stageB);
+
+    auto* maximise =
+        addTitleButton("maximise", SkinImageID::MaximizeOff, SkinImageID::MaximizeOn, Skin::maximiseButton);
+    maximise->onClick = [this]
+    {
+        if (onMaximise)
+            onMaximise();
+    };
+    auto* minimise =
+        addTitleButton("minimise", SkinImageID::MinimizeOff, SkinImageID::MinimizeOn, Skin::minimiseButton);
+    minimise->onClick = [this]
+    {
+        if (onMinimise)
+            onMinimise();
+    };
+    auto* close = addTitleButton("close", SkinImageID::CloseOff, SkinImageID::CloseOn, Skin::closeButton);
+    close->onClick = []
+    {
+        if (auto* application = juce::JUCEApplicationBase::getInstance())
+            application->systemRequestedQuit();
+    };
+
+    const auto repaintRouting = [this](const ParameterValue&)
+    {
+        markDirty(RoutingDirty);
+    };
+    addExtraListener(Lowrig::StageSelectA, repaintRouting);
+    addExtraListener(Lowrig::StageSelectB, repaintRouting);
+
+    overlay = addDecoration(newOverlay.release(), Skin::overlay);
+    for (juce::Component* child : std::initializer_list<juce::Component*>{overlay, dragBar, close, minimise,
+                                                                          maximise, menuButton, statusLine})
+        child->toFront(false);
+
+    statusUpdate = [this]
+    {
+        runStatusUpdate();
+    };
+    dataRefreshed = [this]
+    {
+        markDirty(~0);
+    };
+    stateChanged = [this](Lowrig::LowrigEditorService::State)
+    {
+        markDirty(StatusDirty | VersionDirty);
+    };
+    parameterChanged = [this](LowrigParamID id, const ParameterValue& value)
+    {
+        {
+            std::lock_guard<std::mutex> guard(pendingLock);
+            pendingValues[id] = value;
+        }
+        triggerAsyncUpdate();
+    };
+
+    setSize(Skin::skinWidth, Skin::skinHeight);
+    dataRefreshed();
+    service->addListener(this);
+}
+
+MainComponent::~MainComponent()
+{
+    service->removeListener(this);
+    cancelPendingUpdate();
+}
+
+template <typename Child>
+Child* MainComponent::addDecoration(Child* child, const LowrigSkin::Rect& bounds)
+{
+    child->setBounds(bounds.x, bounds.y, bounds.width, bounds.height);
+    decorations.add(child);
+    addAndMakeVisible(child);
+    return child;
+}
+
+SimpleImageButton* MainComponent::addTitleButton(const char* name, SkinImageID normalImage,
+                                                 SkinImageID downImage, const LowrigSkin::Rect& bounds)
+{
+    auto* button =
+        addDecoration(new SimpleImageButton(getSkinImage(normalImage), getSkinImage(downImage)), bounds);
+    button->setComponentID(name);
+    return button;
+}
+
+void MainComponent::markDirty(int32_t kinds)
+{
+    {
+        std::lock_guard<std::mutex> guard(pendingLock);
+        dirtyFlags |= kinds;
+    }
+    triggerAsyncUpdate();
+}
+
+void MainComponent::reportProgress(double progress)
+{
+    {
+        std::lock_guard<std::mutex> guard(pendingLock);
+        progressValue = progress;
+        dirtyFlags |= StatusDirty;
+    }
+    triggerAsyncUpdate();
+}
+
+bool MainComponent::setParameter(LowrigParamID id, const ParameterValue& value)
+{
+    if (service->setParameterValue(id, value).ok)
+        return true;
+    setError("Failed to set parameter");
+    TOLVANE_ERROR("Failed to set parameter");
+    return false;
+}
+
+void MainComponent::setError(const char* format, ...)
+{
+    char buffer[errorMessageCapacity] = {};
+    if (format != nullptr)
+    {
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+        va_end(arguments);
+    }
+    postToMessageThread([message = juce::String::fromUTF8(buffer)] { showErrorAlert(message); });
+}
+
+void MainComponent::postToMessageThread(std::function<void()> function)
+{
+    {
+        std::lock_guard<std::mutex> guard(pendingLock);
+        pendingCalls.push_back(std::move(function));
+    }
+    triggerAsyncUpdate();
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "EditorService/LowrigEditorService.h"
+#include "UI/Skin/LowrigSkinLayout.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+enum class SkinImageID : int32_t;
+class OverlayComponent;
+class PaintAdapter;
+class SimpleImageButton;
+class SimpleLabel;
+class SimpleTextButton;
+
+// The editor's whole window content: the fixed 640 x 426 skin with every parameter control, the
+// cabinet slot buttons, the menu button, the version line, the routing drawing, the title-bar
+// buttons, the drag bar and the status overlay. User gestures become service calls; the service's
+// reports, which arrive on any thread, are recorded under pendingLock and applied on the GUI thread
+// in one coalescing update pass.
+//
+// Threads: construction, destruction, every widget and setParameter on the GUI thread. The three
+// listener functions, reportProgress, setError and postToMessageThread may be called on any thread;
+// they only record and trigger the update pass.
+class MainComponent : public juce::Component,
+                      private juce::AsyncUpdater,
+                      public Lowrig::LowrigEditorService::Listener
+{
+public:
+    // Pending update kinds.
+    enum DirtyFlag : int32_t
+    {
+        StatusDirty = 0x01,
+        RoutingDirty = 0x04,
+        AllValuesDirty = 0x10,
+        VersionDirty = 0x20
+    };
+
+    // settings (may be null) and service are not owned and must outlive the component. Builds the
+    // children, reads every control's value and registers with the service; the first update pass
+    // then refreshes everything.
+    MainComponent(juce::PropertiesFile* settings, Lowrig::LowrigEditorService* service);
+    // Unregisters from the service first, so that no report arrives during destruction.
+    ~MainComponent() override;
+
+    // Set by the application; called by the maximise and minimise buttons. May be empty.
+    std::function<void()> onMaximise;
+    std::function<void()> onMinimise;
+
+    // Sends value to the service. A refusal queues the alert "Failed to set parameter" and logs the
+    // failure. Returns whether the service accepted it. GUI thread.
+    bool setParameter(Lowrig::LowrigParamID id, const Lowrig::ParameterValue& value);
+
+    // Formats a message printf-style (at most 511 characters; a null format gives an empty one) and
+    // queues an error alert for it. Any thread; returns at once.
+    void setError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Queues function to run on the GUI thread at the end of the next update pass, after every
+    // function queued before it. Any thread.
+    void postToMessageThread(std::function<void()> function);
+    // The latest progress of a long task, 0..1, shown by the overlay's bar. Any thread.
+    void reportProgress(double progress);
+
+    using ValueListener = std::function<void(const Lowrig::ParameterValue&)>;
+    // A reaction to id's values that is not a control; called once now with the current value, then
+    // in every update pass that delivers a value of id, before the control's own listener. GUI thread.
+    void addExtraListener(Lowrig::LowrigParamID id, ValueListener listener);
+
+    void paint(juce::Graphics&) override {}
+    void resized() override {}
+
+private:
+    void handleAsyncUpdate() override;
+
+    // Construction, one routine per kind of child.
+    template <typename Child>
+    Child* addDecoration(Child* child, const LowrigSkin::Rect& bounds);
+    template <typename Child>
+    Child* addControl(Child* child, const LowrigSkin::Rect& bounds);
+    void addKnob(Lowrig::LowrigParamID id, const LowrigSkin::Rect& bounds);
+    void addLevelField(Lowrig::LowrigParamID id, const LowrigSkin::Rect& bounds);
+    void addChoiceSelector(Lowrig::LowrigParamID id, const LowrigSkin::Rect& bounds);
+    void addCabinetButton(unsigned slot, const LowrigSkin::Rect& bounds);
+    SimpleImageButton* addTitleButton(const char* name, SkinImageID normalImage, SkinImageID downImage,
+                                      const LowrigSkin::Rect& bounds);
+    // Registers listener as id's control listener and calls it once with the current value.
+    void addControlListener(Lowrig::LowrigParamID id, ValueListener listener);
+    Lowrig::ParameterInfo parameterInfo(Lowrig::LowrigParamID id);
+    Lowrig::ParameterValue currentValue(Lowrig::LowrigParamID id);
+
+    // The update pass, in its steps.
+    void runStatusUpdate();
+    void showStatus(double progress);
+    void showVersion();
+    void deliverValues(int32_t kinds, const std::map<Lowrig::LowrigParamID, Lowrig::ParameterValue>& values);
+    void runPendingCalls();
+
+    void paintRouting(juce::Graphics& g);
+    void markDirty(int32_t kinds);
+
+    std::mutex pendingLock;
+    int32_t dirtyFlags = 0;
+    juce::PropertiesFile* settings;
+    Lowrig::LowrigEditorService* service;
+    std::vector<std::function<void()>> pendingCalls;
+    std::vector<std::function<void()>> cabinetRefreshers;
+    juce::OwnedArray<juce::Component> decorations;
+    juce::OwnedArray<juce::Component> controls;
+    std::map<Lowrig::LowrigParamID, Lowrig::ParameterValue> pendingValues;
+    double progressValue = 0.0;
+    std::function<void()> statusUpdate;
+    std::multimap<Lowrig::LowrigParamID, ValueListener> extraListeners;
+    std::multimap<Lowrig::LowrigParamID, ValueListener> controlListeners;
+
+    // Children the update pass changes; owned by decorations.
+    OverlayComponent* overlay = nullptr;
+    PaintAdapter* routing = nullptr;
+    SimpleTextButton* menuButton = nullptr;
+    SimpleLabel* statusLine = nullptr;
+    // True while queued functions run; a nested pass leaves new ones to the running loop.
+    bool runningPendingCalls = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
+};

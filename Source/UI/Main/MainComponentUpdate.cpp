@@ -1,0 +1,124 @@
+// The main component's update pass on the GUI thread: it takes everything recorded since the last
+// pass under pendingLock, then shows the status, the version line, the routing and the values, and
+// runs the queued functions.
+
+#include "UI/Main/MainComponent.h"
+
+#include "UI/Main/RoutingPath.h"
+#include "UI/Main/StatusPresentation.h"
+#include "UI/Overlay/OverlayComponent.h"
+#include "UI/Widgets/PaintAdapter.h"
+#include "UI/Widgets/SimpleLabel.h"
+
+using Lowrig::LowrigParamID;
+using Lowrig::ParameterValue;
+using State = Lowrig::LowrigEditorService::State;
+
+void MainComponent::handleAsyncUpdate()
+{
+    statusUpdate();
+    runPendingCalls();
+}
+
+void MainComponent::runStatusUpdate()
+{
+    int32_t kinds;
+    std::map<LowrigParamID, ParameterValue> values;
+    double progress;
+    {
+        std::lock_guard<std::mutex> guard(pendingLock);
+        kinds = dirtyFlags;
+        dirtyFlags = 0;
+        values.swap(pendingValues);
+        progress = progressValue;
+    }
+
+    if ((kinds & StatusDirty) != 0)
+        showStatus(progress);
+    if ((kinds & VersionDirty) != 0)
+        showVersion();
+    if ((kinds & RoutingDirty) != 0)
+        routing->repaint();
+    deliverValues(kinds, values);
+}
+
+void MainComponent::showStatus(double progress)
+{
+    const auto state = service->getState();
+    const auto view = statusViewFor(state, juce::String::fromUTF8(service->getErrorMessage().c_str()));
+
+    const auto attention = state == State::FirmwareUpdateRequired;
+    menuButton->setTextColours(juce::Colour(attention ? menuAttentionTextColour : menuTextColour),
+                               juce::Colour(attention ? menuAttentionTextColour : menuPressedTextColour));
+    menuButton->repaint();
+
+    iStatusDisplay& display = *overlay;
+    display.setShown(view.text.isNotEmpty());
+    display.setText(view.text, state == State::ErrorState);
+    display.setSpinnerVisible(view.busy);
+    display.setProgress(view.showsProgress ? progress : -1.0);
+}
+
+void MainComponent::showVersion()
+{
+    Tolvane::TolvaneData::FirmwareVersionInfo version;
+    const auto hasDevice = service->getFirmwareVersionInfo(version);
+    statusLine->setText(versionLine(hasDevice, version));
+    statusLine->repaint();
+}
+
+void MainComponent::deliverValues(int32_t kinds, const std::map<LowrigParamID, ParameterValue>& values)
+{
+    if ((kinds & AllValuesDirty) != 0)
+    {
+        for (const auto* listeners : {&extraListeners, &controlListeners})
+            for (const auto& [id, listener] : *listeners)
+                listener(currentValue(id));
+        for (const auto& refresh : cabinetRefreshers)
+            refresh();
+        return;
+    }
+
+    for (const auto& [id, value] : values)
+        for (const auto* listeners : {&extraListeners, &controlListeners})
+        {
+            const auto range = listeners->equal_range(id);
+            for (auto it = range.first; it != range.second; ++it)
+                it->second(value);
+        }
+}
+
+void MainComponent::runPendingCalls()
+{
+    // A queued function may open a modal alert whose loop runs further passes; those leave their
+    // calls to this loop, so alerts come one after another in the order they were raised.
+    if (runningPendingCalls)
+        return;
+    runningPendingCalls = true;
+    const juce::Component::SafePointer<MainComponent> alive(this);
+    for (;;)
+    {
+        std::vector<std::function<void()>> calls;
+        {
+            std::lock_guard<std::mutex> guard(pendingLock);
+            calls.swap(pendingCalls);
+        }
+        if (calls.empty())
+            break;
+        for (const auto& call : calls)
+        {
+            call();
+            if (alive == nullptr)
+                return;
+        }
+    }
+    runningPendingCalls = false;
+}
+
+void MainComponent::paintRouting(juce::Graphics& g)
+{
+    const auto stageA = static_cast<int>(currentValue(Lowrig::StageSelectA).value);
+    const auto stageB = static_cast<int>(currentValue(Lowrig::StageSelectB).value);
+    g.setColour(juce::Colours::white);
+    g.strokePath(routingPath(stageA, stageB), juce::PathStrokeType(LowrigSkin::routingLineThickness));
+}

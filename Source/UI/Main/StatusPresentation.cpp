@@ -1,0 +1,53 @@
+#include "UI/Main/StatusPresentation.h"
+
+using State = Lowrig::LowrigEditorService::State;
+
+StatusView statusViewFor(int32_t state, const juce::String& errorMessage)
+{
+    switch (state)
+    {
+    case State::NotConnected:
+        return {"Not Connected", false, false};
+    case State::Busy:
+        return {"Busy", true, false};
+    case State::Refreshing:
+        return {"Refreshing...", true, false};
+    case State::Sending:
+        return {"Sending...", true, false};
+    case State::Receiving:
+        return {"Receiving...", true, false};
+    case State::Restoring:
+        return {"Sending...", true, true};
+    case State::BackingUp:
+        return {"Receiving...", true, true};
+    case State::UpdatingFirmware:
+        return {"Updating FW...", true, true};
+    case State::AwaitingReconnect:
+        return {"Update Complete\nPlease disconnect/reconnect power supply", false, false};
+    case State::FirmwareUpdateRequired:
+        return {"Firmware update required\nSelect 'Update Firmware' from the file menu", false, false};
+    case State::ErrorState:
+        return {"Error:\n" + errorMessage, false, false};
+    default:
+        return {};
+    }
+}
+
+juce::String versionLine(bool hasDevice, const Tolvane::TolvaneData::FirmwareVersionInfo& version)
+{
+    juce::String firmware = "(unknown)";
+    if (hasDevice)
+    {
+        firmware = juce::String(version.dspMajor) + "." + juce::String(version.dspMinor) + "." +
+                   juce::String(version.dspPatch);
+        if (version.reserved2 != 0)
+            firmware << "." << juce::String(version.reserved2);
+    }
+    return juce::String("Editor Version: ") + JUCE_APPLICATION_VERSION_STRING +
+           "   -   Firmware Version: " + firmware;
+}
+
+void showErrorAlert(const juce::String& message)
+{
+    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, "Error", message, "OK", nullptr);
+}

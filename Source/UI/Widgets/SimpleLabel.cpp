@@ -1,0 +1,3 @@
+#include "UI/Widgets/SimpleLabel.h"
+
+SimpleLabel::SimpleLabel(const juce::String& labelText) : SimpleTextButton(labelText) {}

@@ -1,0 +1,6 @@
+#include "UI/Widgets/SimpleTextButton.h"
+
+SimpleTextButton::SimpleTextButton(const juce::String& buttonText) : SimpleImageButton({}, {})
+{
+    setText(buttonText);
+}

@@ -1,0 +1,169 @@
+#include "UI/Window/ZoomWindow.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int noSavedPosition = -100;
+
+const juce::Displays::Display* primaryDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+}
+} // namespace
+
+ContentZoom::ContentZoom(juce::Component* contentToZoom) : content(contentToZoom)
+{
+    setSize(content->getWidth(), content->getHeight());
+    addAndMakeVisible(content);
+}
+
+void ContentZoom::resized()
+{
+    const auto scale = static_cast<float>(static_cast<double>(getWidth()) / std::max(content->getWidth(), 1));
+    content->setTransform(juce::AffineTransform::scale(scale));
+}
+
+ZoomWindow::ZoomWindow(const juce::String& name, juce::PropertiesFile* settingsFile,
+                       juce::Component* ownedContent, juce::Colour backgroundColour, int width, int height,
+                       int minimumWidth, int minimumHeight)
+    : juce::ResizableWindow(name, backgroundColour, true), settings(settingsFile), content(ownedContent),
+      contentAspect(static_cast<double>(width) / height), screenAspect(contentAspect)
+{
+    setUsingNativeTitleBar(false);
+    setResizable(true, true);
+
+    auto maximumWidth = 2 * width;
+    auto maximumHeight = 2 * height;
+    if (const auto* display = primaryDisplay())
+    {
+        const auto area = display->userArea;
+        screenAspect = static_cast<double>(area.getWidth()) / std::max(area.getHeight(), 1);
+        maximumWidth = std::min(area.getWidth(), maximumWidth);
+        maximumHeight = std::min(area.getHeight(), maximumHeight);
+    }
+    setResizeLimits(minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    setSize(width, height);
+    getConstrainer()->setFixedAspectRatio(static_cast<float>(contentAspect));
+    setContentOwned(new ContentZoom(content.get()), true);
+
+    suppressMaximizeReset = true;
+    restoreBounds(width, height);
+    suppressMaximizeReset = false;
+}
+
+ZoomWindow::~ZoomWindow()
+{
+    saveBounds();
+    clearContentComponent();
+    content.reset();
+}
+
+void ZoomWindow::restoreBounds(int width, int height)
+{
+    if (settings == nullptr)
+    {
+        centreWithSize(width, height);
+        return;
+    }
+
+    const auto x = settings->getIntValue("windowX", noSavedPosition);
+    const auto y = settings->getIntValue("windowY", noSavedPosition);
+    const auto savedWidth = settings->getIntValue("windowWidth", width);
+    const auto savedHeight = settings->getIntValue("windowHeight", height);
+    isMaximized = settings->getIntValue("isMaximized", 0) != 0;
+    if (isMaximized)
+        boundsBeforeMaximize = {settings->getIntValue("boundsBeforeMaximize_x", 0),
+                                settings->getIntValue("boundsBeforeMaximize_y", 0),
+                                settings->getIntValue("boundsBeforeMaximize_w", width),
+                                settings->getIntValue("boundsBeforeMaximize_h", height)};
+
+    const juce::Rectangle<int> saved{x, y, savedWidth, savedHeight};
+    const auto* display = primaryDisplay();
+    if (isMaximized && display != nullptr && x != noSavedPosition && y != noSavedPosition)
+        // Maximised bounds exceed the resize limits by design; the constrainer would shrink them.
+        setBounds(saved.constrainedWithin(display->userArea));
+    else if (x != noSavedPosition && y != noSavedPosition)
+        setBoundsConstrained(saved);
+    else
+        centreWithSize(savedWidth, savedHeight);
+}
+
+void ZoomWindow::saveBounds() const
+{
+    if (settings == nullptr)
+        return;
+
+    const auto bounds = getBounds();
+    settings->setValue("windowX", bounds.getX());
+    settings->setValue("windowY", bounds.getY());
+    settings->setValue("windowWidth", bounds.getWidth());
+    settings->setValue("windowHeight", bounds.getHeight());
+    settings->setValue("isMaximized", isMaximized ? 1 : 0);
+    settings->setValue("boundsBeforeMaximize_x", boundsBeforeMaximize.getX());
+    settings->setValue("boundsBeforeMaximize_y", boundsBeforeMaximize.getY());
+    settings->setValue("boundsBeforeMaximize_w", boundsBeforeMaximize.getWidth());
+    settings->setValue("boundsBeforeMaximize_h", boundsBeforeMaximize.getHeight());
+}
+
+juce::Rectangle<int> ZoomWindow::maximisedBounds(juce::Rectangle<int> current, juce::Rectangle<int> area,
+                                                 double contentAspect, double screenAspect)
+{
+    int width, height;
+    if (contentAspect > screenAspect)
+    {
+        width = area.getWidth();
+        height = static_cast<int>(area.getWidth() / contentAspect);
+    }
+    else
+    {
+        height = area.getHeight();
+        width = static_cast<int>(contentAspect * area.getHeight());
+    }
+
+    auto x = current.getX();
+    if (x + width > area.getRight())
+        x = area.getRight() - width;
+    x = std::max(x, area.getX());
+
+    auto y = current.getY();
+    if (y + height > area.getBottom())
+        y = area.getBottom() - height;
+    y = std::max(y, area.getY());
+
+    return {x, y, width, height};
+}
+
+void ZoomWindow::toggleMaximised()
+{
+    const auto* display = primaryDisplay();
+    if (display == nullptr)
+        return;
+
+    suppressMaximizeReset = true;
+    const auto wasMaximized = isMaximized;
+    isMaximized = !isMaximized;
+
+    if (wasMaximized)
+    {
+        setBounds(boundsBeforeMaximize);
+    }
+    else
+    {
+        boundsBeforeMaximize = getBounds();
+        setBounds(maximisedBounds(getBounds(), display->userArea, contentAspect, screenAspect));
+    }
+    suppressMaximizeReset = false;
+}
+
+void ZoomWindow::minimise()
+{
+    setMinimised(true);
+}
+
+void ZoomWindow::resized()
+{
+    if (!suppressMaximizeReset)
+        isMaximized = false;
+    juce::ResizableWindow::resized();
+}

@@ -1,0 +1,163 @@
+#include "ProtocolHarness.h"
+#include "SimulatedDevice/DeviceFirmwareFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace Tolvane;
+using Simulation::FaultAction;
+
+namespace
+{
+enum class Exchange
+{
+    ReadGlobals,
+    WriteGlobals,
+    Firmware,
+};
+
+constexpr unsigned dropTimeoutMs = 150;
+constexpr unsigned answeredTimeoutMs = 5000;
+
+struct FaultCase
+{
+    const char* name;
+    Exchange exchange;
+    uint8_t step;
+    unsigned occurrence;
+    FaultAction action;
+    const char* failure;
+    int linkState;
+};
+
+// A corrupt packet fails the link without waking the waiting transaction, which then waits out its
+// timeout; a spurious wake-up of the waiter in between ends the wait early on the failed link.
+bool corruptsTheLink(FaultAction action)
+{
+    return action == FaultAction::ShortPacket || action == FaultAction::OverlongPacket;
+}
+
+Result run(TolvaneProtocol& protocol, Exchange exchange)
+{
+    switch (exchange)
+    {
+    case Exchange::ReadGlobals:
+    {
+        TolvaneData::GlobalsMap map;
+        return protocol.getGlobals(map);
+    }
+    case Exchange::WriteGlobals:
+        return protocol.setGlobals({{512, 0}});
+    case Exchange::Firmware:
+        // 100 bytes: two chunks.
+        return protocol.sendFirmware(
+            Simulation::buildDeviceFirmwareImage(1, 3, 0, std::vector<uint8_t>(84, 1)), {});
+    }
+    return Result::success;
+}
+
+bool waitsOutTheTimeout(FaultAction action)
+{
+    return action != FaultAction::Nack && action != FaultAction::Detach;
+}
+
+const char* const startNack = "Got NACK waiting for TRANSFER_START";
+const char* const readNack = "Got unexpected NACK during read transfer";
+const char* const writeNack = "Got NACK during write transfer";
+const char* const firmwareStartNack = "Got NACK for firmware start";
+const char* const timeout = "Timeout";
+const char* const lost = "Disconnect/error while waiting";
+} // namespace
+
+class FaultMatrix : public ::testing::TestWithParam<FaultCase>
+{
+};
+
+TEST_P(FaultMatrix, EndsWithItsFailureAndLinkStateAndLeavesNothingWaiting)
+{
+    const FaultCase c = GetParam();
+    const unsigned timeoutMs = waitsOutTheTimeout(c.action) ? dropTimeoutMs : answeredTimeoutMs;
+    // A good image makes the device restart; keep it on the bus for the length of the case.
+    Simulation::SimulatedLowrigConfig config;
+    config.detachAfterFirmwareMs = 60000;
+    ProtocolHarness h({timeoutMs, timeoutMs}, 2, config);
+    h.device.injectFault(c.step, c.action, c.occurrence);
+
+    const auto start = std::chrono::steady_clock::now();
+    auto command = runAsync([&] { return run(*h.protocol, c.exchange); });
+    ASSERT_EQ(command.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const Result result = command.get();
+
+    EXPECT_EQ(h.protocol->getLinkState(), c.linkState);
+    EXPECT_EQ(h.protocol->getWaitingTransactionCount(), 0u);
+    if (corruptsTheLink(c.action) && messageOf(result) == lost)
+        return;
+    EXPECT_EQ(messageOf(result), c.failure);
+    if (waitsOutTheTimeout(c.action))
+        EXPECT_GE(elapsed, std::chrono::milliseconds(timeoutMs));
+    else
+        EXPECT_LT(elapsed, std::chrono::milliseconds(timeoutMs));
+}
+
+// Reading the 1024-byte globals: READ_REQUEST, then 17 ACKs answered by chunks and an 18th
+// answered by TRANSFER_END. Writing them: TRANSFER_START, 17 chunks, TRANSFER_END. Firmware:
+// FIRMWARE_START and two chunks.
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FaultMatrix,
+    ::testing::Values(
+        FaultCase{"ReadRequestNack", Exchange::ReadGlobals, READ_REQUEST, 1, FaultAction::Nack, startNack,
+                  Failed},
+        FaultCase{"ReadRequestDrop", Exchange::ReadGlobals, READ_REQUEST, 1, FaultAction::DropReply, timeout,
+                  Failed},
+        FaultCase{"ReadRequestDetach", Exchange::ReadGlobals, READ_REQUEST, 1, FaultAction::Detach, lost,
+                  Failed},
+        FaultCase{"ReadChunkNack", Exchange::ReadGlobals, ACK, 1, FaultAction::Nack, readNack, Failed},
+        FaultCase{"ReadChunkDrop", Exchange::ReadGlobals, ACK, 1, FaultAction::DropReply, timeout, Failed},
+        FaultCase{"ReadChunkDetach", Exchange::ReadGlobals, ACK, 9, FaultAction::Detach, lost, Failed},
+        FaultCase{"ReadChunkShort", Exchange::ReadGlobals, ACK, 5, FaultAction::ShortPacket, timeout, Failed},
+        FaultCase{"ReadChunkGarbage", Exchange::ReadGlobals, ACK, 5, FaultAction::GarbagePacket, timeout,
+                  Failed},
+        FaultCase{"ReadChunkOverlong", Exchange::ReadGlobals, ACK, 5, FaultAction::OverlongPacket, timeout,
+                  Failed},
+        FaultCase{"ReadEndNack", Exchange::ReadGlobals, ACK, 18, FaultAction::Nack, readNack, Failed},
+        FaultCase{"ReadEndDrop", Exchange::ReadGlobals, ACK, 18, FaultAction::DropReply, timeout, Failed},
+        FaultCase{"ReadEndDetach", Exchange::ReadGlobals, ACK, 18, FaultAction::Detach, lost, Failed},
+        FaultCase{"WriteStartNack", Exchange::WriteGlobals, TRANSFER_START, 1, FaultAction::Nack, startNack,
+                  Connected},
+        FaultCase{"WriteStartDrop", Exchange::WriteGlobals, TRANSFER_START, 1, FaultAction::DropReply,
+                  timeout, Failed},
+        FaultCase{"WriteStartDetach", Exchange::WriteGlobals, TRANSFER_START, 1, FaultAction::Detach, lost,
+                  Failed},
+        FaultCase{"WriteChunkNack", Exchange::WriteGlobals, TRANSFER_DATA, 1, FaultAction::Nack, writeNack,
+                  Failed},
+        FaultCase{"WriteChunkDrop", Exchange::WriteGlobals, TRANSFER_DATA, 1, FaultAction::DropReply, timeout,
+                  Failed},
+        FaultCase{"WriteChunkDetach", Exchange::WriteGlobals, TRANSFER_DATA, 9, FaultAction::Detach, lost,
+                  Failed},
+        FaultCase{"WriteEndNack", Exchange::WriteGlobals, TRANSFER_END, 1, FaultAction::Nack, writeNack,
+                  Failed},
+        FaultCase{"WriteEndDrop", Exchange::WriteGlobals, TRANSFER_END, 1, FaultAction::DropReply, timeout,
+                  Failed},
+        FaultCase{"WriteEndDetach", Exchange::WriteGlobals, TRANSFER_END, 1, FaultAction::Detach, lost,
+                  Failed},
+        FaultCase{"FirmwareStartNack", Exchange::Firmware, FIRMWARE_START, 1, FaultAction::Nack,
+                  firmwareStartNack, Connected},
+        FaultCase{"FirmwareStartDrop", Exchange::Firmware, FIRMWARE_START, 1, FaultAction::DropReply, timeout,
+                  Failed},
+        FaultCase{"FirmwareStartDetach", Exchange::Firmware, FIRMWARE_START, 1, FaultAction::Detach, lost,
+                  Failed},
+        FaultCase{"FirmwareChunkNack", Exchange::Firmware, FIRMWARE_DATA, 1, FaultAction::Nack, writeNack,
+                  Failed},
+        FaultCase{"FirmwareChunkDrop", Exchange::Firmware, FIRMWARE_DATA, 1, FaultAction::DropReply, timeout,
+                  Failed},
+        FaultCase{"FirmwareChunkDetach", Exchange::Firmware, FIRMWARE_DATA, 1, FaultAction::Detach, lost,
+                  Failed},
+        FaultCase{"FirmwareLastChunkNack", Exchange::Firmware, FIRMWARE_DATA, 2, FaultAction::Nack, writeNack,
+                  Failed},
+        FaultCase{"FirmwareLastChunkDrop", Exchange::Firmware, FIRMWARE_DATA, 2, FaultAction::DropReply,
+                  timeout, Failed},
+        FaultCase{"FirmwareLastChunkDetach", Exchange::Firmware, FIRMWARE_DATA, 2, FaultAction::Detach, lost,
+                  Failed}),
+    [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });

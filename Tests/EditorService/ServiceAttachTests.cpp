@@ -1,0 +1,149 @@
+#include "Await.h"
+#include "DeviceProtocol/TolvaneMessages.h"
+#include "ServiceHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace ServiceTesting;
+using Lowrig::LowrigEditorService;
+using Tolvane::TolvaneData::FirmwareVersionInfo;
+
+namespace
+{
+
+Simulation::SimulatedLowrigConfig deviceWithDsp(uint8_t major, uint8_t minor, uint8_t patch)
+{
+    Simulation::SimulatedLowrigConfig config;
+    config.dspVersion = {major, minor, patch};
+    return config;
+}
+
+} // namespace
+
+class ServiceAttach : public ServiceTest
+{
+};
+
+class ServiceAttachCurrentDevice : public ServiceTest,
+                                   public testing::WithParamInterface<Simulation::FirmwareVersion>
+{
+};
+
+TEST_P(ServiceAttachCurrentDevice, IsRefreshedWithItsGlobalsAndNamesReadAndOneNotifySent)
+{
+    const Simulation::FirmwareVersion dsp = GetParam();
+    start(deviceWithDsp(dsp.major, dsp.minor, dsp.patch), shortServiceConfig(),
+          [](Simulation::SimulatedLowrigDevice& target)
+          {
+              target.setGlobals({{Lowrig::LevelDb, bitsOf(-6.5f)}, {Lowrig::AmpType2, bitsOf(4.0f)}});
+              for (unsigned slot = 0; slot < 3; ++slot)
+                  target.setCabinetName(slot, "Cab " + std::to_string(slot));
+          });
+    ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::Idle));
+
+    EXPECT_EQ(record.states(),
+              (std::vector<State>{LowrigEditorService::Idle, LowrigEditorService::Refreshing,
+                                  LowrigEditorService::Refreshing, LowrigEditorService::Idle}));
+    EXPECT_EQ(record.dataRefreshedCount(), 2);
+    ASSERT_TRUE(awaitCondition([&] { return device->notifyCount() == 1; }));
+    for (unsigned slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(service().getCabinetName(slot), "Cab " + std::to_string(slot));
+    Lowrig::ParameterValue level;
+    ASSERT_TRUE(service().getParameterValue(Lowrig::LevelDb, level).ok);
+    EXPECT_EQ(level, (Lowrig::ParameterValue{Lowrig::ParameterValue::Float, -6.5}));
+    FirmwareVersionInfo version;
+    EXPECT_TRUE(service().getFirmwareVersionInfo(version));
+    EXPECT_EQ(version.dspMajor, dsp.major);
+    EXPECT_EQ(version.dspMinor, dsp.minor);
+    EXPECT_EQ(version.dspPatch, dsp.patch);
+    EXPECT_EQ(version.systemMajor, 1);
+    EXPECT_EQ(version.systemMinor, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(DspVersions, ServiceAttachCurrentDevice,
+                         testing::Values(Simulation::FirmwareVersion{1, 2, 0},
+                                         Simulation::FirmwareVersion{1, 3, 0},
+                                         Simulation::FirmwareVersion{2, 0, 1}));
+
+TEST_F(ServiceAttach, WithoutADeviceTheQueriesGiveDefaults)
+{
+    startApplication();
+    EXPECT_EQ(service().getState(), LowrigEditorService::NotConnected);
+    EXPECT_EQ(service().getErrorMessage(), "");
+    Lowrig::ParameterValue value;
+    ASSERT_TRUE(service().getParameterValue(Lowrig::AmpType2, value).ok);
+    EXPECT_EQ(value, (Lowrig::ParameterValue{Lowrig::ParameterValue::Integer, 2}));
+    EXPECT_EQ(service().getCabinetName(0), "?");
+    FirmwareVersionInfo version;
+    version.dspMajor = 7;
+    EXPECT_FALSE(service().getFirmwareVersionInfo(version));
+    EXPECT_EQ(version, FirmwareVersionInfo{});
+    EXPECT_TRUE(record.states().empty());
+}
+
+TEST_F(ServiceAttach, ADeviceWithOldDspFirmwareNeedsAnUpdateAndNothingIsRead)
+{
+    start(deviceWithDsp(1, 1, 9));
+    ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::FirmwareUpdateRequired));
+    EXPECT_EQ(record.states(), (std::vector<State>{LowrigEditorService::Idle, LowrigEditorService::Refreshing,
+                                                   LowrigEditorService::Refreshing,
+                                                   LowrigEditorService::FirmwareUpdateRequired}));
+    EXPECT_EQ(record.dataRefreshedCount(), 0);
+    EXPECT_EQ(service().getCabinetName(0), "?");
+    EXPECT_EQ(device->notifyCount(), 0);
+}
+
+TEST_F(ServiceAttach, ADeviceThatDoesNotAnswerTheVersionQueryNeedsAnUpdate)
+{
+    CapturedLog log;
+    start({}, shortServiceConfig(),
+          [](Simulation::SimulatedLowrigDevice& target)
+          { target.injectFault(Tolvane::VERSION_REQUEST, Simulation::FaultAction::DropReply); });
+    ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::FirmwareUpdateRequired));
+    EXPECT_EQ(record.dataRefreshedCount(), 0);
+    FirmwareVersionInfo version;
+    service().getFirmwareVersionInfo(version);
+    EXPECT_EQ(version, FirmwareVersionInfo{});
+    EXPECT_TRUE(
+        contains(log.text(), "WARNING: Failed to get version information - assuming invalid version"));
+}
+
+TEST_F(ServiceAttach, ADeviceThatNacksThePingIsAnError)
+{
+    start({}, shortServiceConfig(),
+          [](Simulation::SimulatedLowrigDevice& target)
+          { target.injectFault(Tolvane::PING, Simulation::FaultAction::Nack); });
+    ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::ErrorState));
+    EXPECT_EQ(service().getErrorMessage(), "Failed to connect (2)");
+}
+
+TEST_F(ServiceAttach, ADeviceThatCannotBeReadShowsTheRefreshFailure)
+{
+    CapturedLog log;
+    start({}, shortServiceConfig(),
+          [](Simulation::SimulatedLowrigDevice& target)
+          { target.injectFault(Tolvane::READ_REQUEST, Simulation::FaultAction::Nack); });
+    ASSERT_TRUE(
+        awaitCondition([&] { return service().getErrorMessage() == "Failed to refresh current state"; }));
+    EXPECT_EQ(service().getState(), LowrigEditorService::ErrorState);
+    const std::string text = log.text();
+    EXPECT_TRUE(contains(text, "ERROR: EdSvc error: Failed to get globals"));
+    EXPECT_TRUE(contains(text, "ERROR: EdSvc error: Failed to refresh current state"));
+}
+
+TEST_F(ServiceAttach, TheAttachLogsTheVersions)
+{
+    CapturedLog log;
+    Simulation::SimulatedLowrigConfig config = deviceWithDsp(1, 2, 3);
+    config.subtype = 2;
+    start(config);
+    ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::Idle));
+    const std::string text = log.text();
+    EXPECT_TRUE(contains(text, "DEBUG: connect\n"));
+    EXPECT_TRUE(contains(text, "DEBUG: Starting refresh\n"));
+    EXPECT_TRUE(contains(text, "DEBUG: LowrigEditorService: System version: 1.4.0\n"));
+    EXPECT_TRUE(contains(text, "DEBUG: LowrigEditorService: DSP version: 1.2.3\n"));
+    EXPECT_TRUE(contains(text, "DEBUG: LowrigEditorService: Device subtype: 2\n"));
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "DeviceLink/TolvaneUSBPacketIO.h"
+#include "DeviceLink/USBDeviceManager.h"
+#include "DeviceProtocol/TolvaneProtocol.h"
+#include "EditorService/LowrigEditorService.h"
+#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedLowrigDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ServiceTesting
+{
+
+using Lowrig::LowrigEditorService;
+using State = LowrigEditorService::State;
+
+// Waits that keep every test short; the shipped ones are far longer.
+Lowrig::ServiceConfig shortServiceConfig();
+Tolvane::ProtocolTimeouts shortProtocolTimeouts();
+
+// Everything the service told its listener, safe to read from the test thread.
+class ListenerRecord
+{
+public:
+    ListenerRecord();
+    Lowrig::LowrigEditorService::Listener listener;
+
+    std::vector<State> states();
+    int dataRefreshedCount();
+    std::vector<std::pair<Lowrig::LowrigParamID, Lowrig::ParameterValue>> parameterChanges();
+    bool heard(State state);
+    void clear();
+
+private:
+    std::mutex lock;
+    std::vector<State> stateList;
+    int refreshes = 0;
+    std::vector<std::pair<Lowrig::LowrigParamID, Lowrig::ParameterValue>> changes;
+};
+
+// A latch that a task's callback waits on until the test opens it.
+class Gate
+{
+public:
+    // Called on the worker thread.
+    void pass();
+    void open() { opened = true; }
+    bool reached() const { return entered; }
+
+private:
+    std::atomic<bool> entered{false};
+    std::atomic<bool> opened{false};
+};
+
+// Plays the application's part: a device manager over the simulated bus, scanned on a thread of its
+// own that stands for the GUI thread, and one connection (transport and protocol) for the device in
+// use, connected to and disconnected from the service in the application's order. It owns the
+// service and, like the application, destroys it before the connection.
+class DeviceApplication : public Tolvane::USBDeviceManager::Handler
+{
+public:
+    DeviceApplication(Simulation::SimulatedHidBus& bus, const Lowrig::ServiceConfig& config,
+                      Tolvane::ProtocolTimeouts timeouts = shortProtocolTimeouts());
+    ~DeviceApplication() override;
+
+    LowrigEditorService& service() { return *editorService; }
+
+    // Scanning every few milliseconds on the application's thread; on from construction.
+    void setScanning(bool on) { scanning = on; }
+    // Destroys the service now, as at shut-down, while the connection is still up.
+    void destroyService();
+
+    bool hasConnection() const { return connectionPresent; }
+    // The link state of the connection's protocol, or -1 without a connection.
+    int linkState();
+    int connectionsMade() const { return connections; }
+    // "disconnect entered", "disconnect returned", "connection destroyed" in the order they happened.
+    std::vector<std::string> events();
+    bool heardEvent(const std::string& event);
+
+private:
+    struct Connection
+    {
+        Tolvane::IUSBHIDDevice* device = nullptr;
+        std::unique_ptr<Tolvane::TolvaneUSBPacketIO> packetIO;
+        std::unique_ptr<Tolvane::TolvaneProtocol> protocol;
+    };
+
+    void deviceAdded(Tolvane::IUSBHIDDevice* device) override;
+    void deviceRemoved(Tolvane::IUSBHIDDevice* device) override;
+    void scanLoop();
+    void addEvent(const std::string& event);
+
+    const Tolvane::ProtocolTimeouts timeouts;
+    // Guards the members below against the test thread; held by every scan.
+    std::mutex appLock;
+    std::unique_ptr<LowrigEditorService> editorService;
+    std::unique_ptr<Connection> connection;
+    std::unique_ptr<Tolvane::USBDeviceManager> deviceManager;
+    std::atomic<int> connections{0};
+    std::atomic<bool> connectionPresent{false};
+    std::mutex eventLock;
+    std::vector<std::string> eventList;
+    std::atomic<bool> scanning{true};
+    std::atomic<bool> stopping{false};
+    std::thread scanThread;
+};
+
+// Captures standard output for the lifetime of the object; text() ends the capture.
+class CapturedLog
+{
+public:
+    CapturedLog();
+    ~CapturedLog();
+    std::string text();
+
+private:
+    bool capturing = true;
+};
+
+// A firmware image the simulated device accepts, installing DSP version major.minor.patch.
+std::vector<uint8_t> firmwareImage(uint8_t major, uint8_t minor, uint8_t patch, size_t payloadSize = 200);
+// An archive holding only that image.
+Tolvane::TolvaneData::LowrigArchive archiveWith(std::vector<uint8_t> image);
+// The bit pattern a globals entry holds for value.
+uint32_t bitsOf(float value);
+
+// A device attached to a simulated bus and the application around the service, for one test.
+class ServiceTest : public ::testing::Test
+{
+protected:
+    using Preparation = std::function<void(Simulation::SimulatedLowrigDevice&)>;
+    // Starts the application and its service with config, then attaches a device of deviceConfig,
+    // after prepare (if any) has set up what the device holds.
+    void start(Simulation::SimulatedLowrigConfig deviceConfig = {},
+               const Lowrig::ServiceConfig& config = shortServiceConfig(), const Preparation& prepare = {});
+    // Starts the application and its service with no device attached.
+    void startApplication(const Lowrig::ServiceConfig& config = shortServiceConfig());
+    // Starts and waits until the attach refresh has ended in endState.
+    void startAndAwait(State endState, Simulation::SimulatedLowrigConfig deviceConfig = {},
+                       const Lowrig::ServiceConfig& config = shortServiceConfig(),
+                       const Preparation& prepare = {});
+    LowrigEditorService& service() { return app->service(); }
+    bool awaitState(State state, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+    // Waits until the refresh after the attach (Idle, Refreshing twice) has ended in state.
+    bool awaitAttachRefreshEnd(State state);
+    // Opens the gate, then takes everything down in the application's order.
+    void TearDown() override;
+
+    Simulation::SimulatedHidBus bus;
+    ListenerRecord record;
+    Gate gate;
+    std::unique_ptr<Simulation::SimulatedLowrigDevice> device;
+    std::unique_ptr<DeviceApplication> app;
+};
+
+bool contains(const std::string& text, const std::string& part);
+// Index of the first occurrence, or npos.
+size_t positionOf(const std::string& text, const std::string& part);
+
+} // namespace ServiceTesting
