@@ -26,7 +26,7 @@ set(LOWRIG_USES_BuiltInData "")
 set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink DeviceData DeviceProtocol)
 set(LOWRIG_USES_JuceModules "")
-set(LOWRIG_USES_UI Core DeviceData EditorService JuceModules)
+set(LOWRIG_USES_UI Core DeviceData DataFiles Bundles CabinetImport BuiltInData EditorService JuceModules)
 set(LOWRIG_USES_App Core DeviceLink DeviceProtocol EditorService SimulatedDevice UI JuceModules)
 
 # Each library publishes an include root holding only a link to its own folder, so that

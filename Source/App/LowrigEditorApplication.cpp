@@ -1,6 +1,7 @@
 #include "App/LowrigEditorApplication.h"
 
 #include "App/ResourceLocation.h"
+#include "App/ScriptedFileDialogs.h"
 #include "App/SettingsFile.h"
 #include "App/SimulatedDeviceMode.h"
 #include "UI/Skin/SkinImages.h"
@@ -88,7 +89,10 @@ void LowrigEditorApplication::shutdown()
 
 void LowrigEditorApplication::createWindow()
 {
-    mainComponent = new MainComponent(settings.get(), service.get());
+    CommandOptions commands;
+    commands.dialogs = fileDialogsFromEnvironment(backend->isSimulated());
+    commands.builtInFirmwareAllowed = backend->isSimulated();
+    mainComponent = new MainComponent(settings.get(), service.get(), std::move(commands));
     window = std::make_unique<ZoomWindow>("Lowrig Editor", settings.get(), mainComponent,
                                           juce::Colours::black, 640, 426, 320, 213);
     mainComponent->onMaximise = [this]

@@ -1,5 +1,8 @@
+// The main component's construction, its layout and the calls that any thread may make.
+
 #include "UI/Main/MainComponent.h"
 
+#include "Bundles/SafetyBackups.h"
 #include "UI/Main/StatusPresentation.h"
 #include "UI/Overlay/OverlayComponent.h"
 #include "UI/Skin/SkinImages.h"
@@ -26,10 +29,22 @@ juce::Font plainFont(float height)
 {
     return juce::Font(height, juce::Font::plain);
 }
+
+juce::File defaultBackupsFolder(juce::PropertiesFile* settings)
+{
+    return settings != nullptr ? Lowrig::safetyBackupsFolder(settings->getFile()) : juce::File();
+}
 } // namespace
 
-MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService)
-    : settings(settingsFile), service(editorService)
+MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService,
+                             CommandOptions options)
+    : settings(settingsFile), service(editorService),
+      fileDialogs(options.dialogs != nullptr ? std::move(options.dialogs)
+                                             : std::make_unique<SystemFileDialogs>()),
+      builtInFirmwareAllowed(options.builtInFirmwareAllowed),
+      backupsFolder(options.backupsFolder != juce::File() ? options.backupsFolder
+                                                          : defaultBackupsFolder(settingsFile)),
+      callbackGuard(std::make_shared<CallbackGuard<MainComponent>>(*this))
 {
     // Built first, added last, so that it covers everything built in between.
     auto newOverlay = std::make_unique<OverlayComponent>();
@@ -52,6 +67,10 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     menuButton->setComponentID("menu");
     menuButton->setTextColours(juce::Colour(menuTextColour), juce::Colour(menuPressedTextColour));
     menuButton->setFont(plainFont(28.0f));
+    menuButton->onClick = [this]
+    {
+        showFileMenu();
+    };
 
     addChoiceSelector(Lowrig::AmpType1, Skin::ampType1);
     addChoiceSelector(Lowrig::AmpType2, Skin::ampType2);
@@ -127,6 +146,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
 
 MainComponent::~MainComponent()
 {
+    callbackGuard->close();
     service->removeListener(this);
     cancelPendingUpdate();
 }

@@ -173,6 +173,11 @@ void MainComponent::addCabinetButton(unsigned slot, const LowrigSkin::Rect& boun
 {
     auto* button = addControl(newSelectorButton(), bounds);
     button->setComponentID("cabinet" + juce::String(slot));
+    button->onClick = [this, slot]
+    {
+        showCabinetMenu(slot);
+    };
+    cabinetButtons.push_back(button);
     cabinetRefreshers.push_back(
         [this, button, slot]
         {
