@@ -33,7 +33,11 @@ Tolvane::Result readFirmware(juce::InputStream& stream, LowrigArchive& archive)
 {
     Lowrig::InStreamWrapper wrapper(stream);
     archive.firmwareImage = std::make_unique<std::vector<uint8_t>>();
-    return Tolvane::readFirmwareImage(wrapper, *archive.firmwareImage);
+    const auto read = Tolvane::readFirmwareImage(wrapper, *archive.firmwareImage);
+    // Sent as it is, an empty image would leave the device without firmware.
+    if (read.ok && archive.firmwareImage->empty())
+        return TOLVANE_ERROR("The firmware image is empty");
+    return read;
 }
 
 Tolvane::Result readCabinet(juce::InputStream& stream, Cabinet& cabinet)
