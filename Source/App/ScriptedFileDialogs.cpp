@@ -31,14 +31,12 @@ void ScriptedFileDialogs::open(const FileDialogRequest& request, Answer answer)
 
 void ScriptedFileDialogs::timerCallback()
 {
-    juce::StringArray lines;
-    answers.readLines(lines);
-    // readLines gives one empty line for an empty or missing file.
-    if (lines.isEmpty() || (lines.size() == 1 && lines[0].isEmpty() && answers.getSize() == 0))
+    // An answer is a whole line; a line still being written is left for the next poll.
+    const auto text = answers.loadFileAsString();
+    if (!text.containsChar('\n'))
         return;
-    const auto line = lines[0];
-    lines.remove(0);
-    answers.replaceWithText(lines.joinIntoString("\n") + (lines.isEmpty() ? "" : "\n"));
+    const auto line = text.upToFirstOccurrenceOf("\n", false, false).trimCharactersAtEnd("\r");
+    answers.replaceWithText(text.fromFirstOccurrenceOf("\n", false, false));
 
     stopTimer();
     const auto answer = std::move(pending);
