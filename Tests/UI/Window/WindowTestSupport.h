@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DispatchUntil.h"
+#include "MenuKeys.h"
 #include "SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -138,20 +139,6 @@ public:
 
     std::vector<Alert> alerts;
 };
-
-// Presses keys in the menu that is open now: downs times the down arrow, then Return.
-inline void chooseInOpenMenu(int downs)
-{
-    juce::MessageManager::callAsync(
-        [downs]
-        {
-            auto* menu = juce::Component::getCurrentlyModalComponent();
-            ASSERT_NE(menu, nullptr);
-            for (int i = 0; i < downs; ++i)
-                menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-            menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-        });
-}
 
 inline void click(juce::Component& button)
 {
