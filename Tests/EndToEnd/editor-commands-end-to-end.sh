@@ -8,23 +8,13 @@ set -euo pipefail
 editor=$1 tool=$2 data=$(cd "$3" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ -z "${LOWRIG_END_TO_END_DISPLAY:-}" ]; then
-  LOWRIG_END_TO_END_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$@"
-fi
 
 source "$here/../../scripts/lib/editor-session.sh"
-folder=$(mktemp -d)
-trap 'session_stop; rm -rf "$folder"' EXIT
+session_own_display "$0" "$@"
+session_temp_folder
+folder=$SESSION_FOLDER
 export LOWRIG_DIALOG_ANSWERS="$folder/answers"
 : >"$LOWRIG_DIALOG_ANSWERS"
-
-fail() {
-  echo "FAILED: $*" >&2
-  session_stop
-  echo "--- editor log" >&2
-  cat "$SESSION_LOG" >&2
-  exit 1
-}
 answer() { printf '%s\n' "$1" >>"$LOWRIG_DIALOG_ANSWERS"; }
 # What a bundle holds, as the command-line tool reads it, without the file's own name.
 bundle() { "$tool" bundle list "$1" | grep -v "$1"; }
@@ -102,10 +92,5 @@ menu_item 3
 session_dismiss_alert || fail "no alert for an empty firmware file"
 session_log_has "Failed to load firmware" || fail "the firmware file's failure was not logged"
 
-if grep -qE 'EdSvc error' "$SESSION_LOG"; then
-  fail "the service reported an error"
-fi
-session_click 610 30
-session_await "the editor to exit" 20 session_has_exited || fail "the close button did not quit"
-wait "$SESSION_PID" || fail "the editor exited with status $?"
+session_quit
 echo "commands end-to-end: passed"

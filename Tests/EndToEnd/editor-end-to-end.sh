@@ -8,27 +8,11 @@ set -euo pipefail
 editor=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
-# An X server of its own, so that the pointer reaches this editor and no other test's window.
-if [ -z "${LOWRIG_END_TO_END_DISPLAY:-}" ]; then
-  LOWRIG_END_TO_END_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$@"
-fi
 
 source "$here/../../scripts/lib/editor-session.sh"
-folder=$(mktemp -d)
-trap 'session_stop; rm -rf "$folder"' EXIT
-
-fail() {
-  echo "FAILED: $*" >&2
-  if session_has_exited; then
-    wait "$SESSION_PID" 2>/dev/null && echo "editor status 0" >&2 || echo "editor status $?" >&2
-  else
-    echo "the editor still runs: stopping it" >&2
-    session_stop
-  fi
-  echo "--- editor log" >&2
-  cat "$SESSION_LOG" >&2
-  exit 1
-}
+session_own_display "$0" "$@"
+session_temp_folder
+folder=$SESSION_FOLDER
 
 session_start "$editor" "$folder"
 session_await "the window" 20 session_find_window || fail "no window"

@@ -7,21 +7,11 @@ set -euo pipefail
 editor=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ -z "${LOWRIG_END_TO_END_DISPLAY:-}" ]; then
-  LOWRIG_END_TO_END_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$@"
-fi
 
 source "$here/../../scripts/lib/editor-session.sh"
-folder=$(mktemp -d)
-trap 'session_stop; rm -rf "$folder"' EXIT
-
-fail() {
-  echo "FAILED: $*" >&2
-  session_stop
-  echo "--- editor log" >&2
-  cat "$SESSION_LOG" >&2
-  exit 1
-}
+session_own_display "$0" "$@"
+session_temp_folder
+folder=$SESSION_FOLDER
 
 session_start "$editor" "$folder" "dsp=1.1.9"
 session_await "the window" 20 session_find_window || fail "no window"
@@ -38,10 +28,5 @@ session_log_has "No safety backup before the firmware update: the device needs t
 session_await "the device back" 45 session_log_has "DEBUG: Update complete" || fail "the update did not complete"
 session_await "the new version shown" 30 session_log_has "Version line: .*Firmware Version: 1\.2\.1$" ||
   fail "the version line does not show 1.2.1"
-if grep -qE 'EdSvc error' "$SESSION_LOG"; then
-  fail "the service reported an error"
-fi
-session_click 610 30
-session_await "the editor to exit" 20 session_has_exited || fail "the close button did not quit"
-wait "$SESSION_PID" || fail "the editor exited with status $?"
+session_quit
 echo "firmware end-to-end: passed"

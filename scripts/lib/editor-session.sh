@@ -170,3 +170,43 @@ session_dismiss_alert() {
   session_await "the error alert" 20 session_find_alert || return 1
   session_await "the alert to close" 20 session_alert_took_return
 }
+
+# session_own_display SCRIPT ARGS...: runs the calling script again under an X server of its own,
+# so that the pointer reaches this editor and no other test's window; returns inside that run.
+session_own_display() {
+  if [ -z "${LOWRIG_END_TO_END_DISPLAY:-}" ]; then
+    LOWRIG_END_TO_END_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$@"
+  fi
+}
+
+# session_temp_folder: sets SESSION_FOLDER to a new folder, removed with the editor stopped at exit.
+session_temp_folder() {
+  SESSION_FOLDER=$(mktemp -d)
+  trap 'session_stop; rm -rf "$SESSION_FOLDER"' EXIT
+}
+
+# session_fail MESSAGE...: reports a failed step with the editor's status and log, then exits 1.
+session_fail() {
+  echo "FAILED: $*" >&2
+  if session_has_exited; then
+    wait "$SESSION_PID" 2>/dev/null && echo "editor status 0" >&2 || echo "editor status $?" >&2
+  else
+    echo "the editor still runs: stopping it" >&2
+    session_stop
+  fi
+  echo "--- editor log" >&2
+  cat "$SESSION_LOG" >&2
+  exit 1
+}
+fail() { session_fail "$@"; }
+
+# session_quit: fails when the service reported an error, then quits through the close button
+# (skin 594, 14, 32 x 32) and fails unless the editor exits with status 0.
+session_quit() {
+  if grep -qE 'EdSvc error' "$SESSION_LOG"; then
+    session_fail "the service reported an error"
+  fi
+  session_click 610 30
+  session_await "the editor to exit" 20 session_has_exited || session_fail "the close button did not quit"
+  wait "$SESSION_PID" || session_fail "the editor exited with status $?"
+}
