@@ -39,9 +39,12 @@ struct CommandOptions
 // reports, which arrive on any thread, are recorded under pendingLock and applied on the GUI thread
 // in one coalescing update pass.
 //
-// Threads: construction, destruction, every widget and setParameter on the GUI thread. The three
-// listener functions, reportProgress, setError and postToMessageThread may be called on any thread;
-// they only record and trigger the update pass.
+// Its commands (the file menu, the cabinet menus, file dialogs and drops) start the service's long
+// tasks; their callbacks reach the component only through callbackGuard, never after destruction.
+//
+// Threads: construction, destruction, every widget, menu, dialog and setParameter on the GUI thread.
+// The three listener functions, reportProgress, setError and postToMessageThread may be called on
+// any thread; they only record and trigger the update pass.
 class MainComponent : public juce::Component,
                       public juce::FileDragAndDropTarget,
                       private juce::AsyncUpdater,
