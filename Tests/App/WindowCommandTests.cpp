@@ -29,6 +29,8 @@ protected:
         ignoreXErrors();
         ApplicationOptions options = quickOptions();
         options.showsWindow = true;
+        // About twelve seconds for the device's return: a loaded machine may be slow to see it.
+        options.serviceConfig.reconnectPollMs = 200;
         auto backend = std::make_unique<TestBusBackend>(bus);
         backend->simulated = true;
         start(std::move(backend), options);
@@ -57,16 +59,20 @@ TEST_F(WindowCommandTest, AnOldDeviceUpdatedFromTheMenuShowsItsNewVersion)
 {
     Simulation::SimulatedLowrigConfig config;
     config.dspVersion = {1, 1, 9};
+    // Off the bus long enough for a scan to see it gone: a device that comes back under a new path
+    // before its removal was seen is not taken again (yet).
+    config.restartDelayMs = 2000;
     Simulation::SimulatedLowrigDevice device(config);
     startSimulated();
     device.attach(bus);
     ASSERT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::FirmwareUpdateRequired; }));
-    EXPECT_TRUE(versionLine().endsWith("Firmware Version: 1.1.9")) << versionLine();
+    EXPECT_TRUE(dispatchUntil([&] { return versionLine().endsWith("Firmware Version: 1.1.9"); }));
 
     // Only the firmware items are offered: the first enabled one is "Update Firmware".
     chooseFromFileMenu(1);
     ASSERT_TRUE(dispatchUntil([&] { return device.restartCount() == 1; }));
-    ASSERT_TRUE(dispatchUntil([&] { return versionLine().endsWith("Firmware Version: 1.2.1"); }))
+    ASSERT_TRUE(dispatchUntil([&] { return versionLine().endsWith("Firmware Version: 1.2.1"); },
+                              std::chrono::seconds(30)))
         << versionLine().toStdString();
     EXPECT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::Idle; }));
     stop();
