@@ -105,6 +105,8 @@ TEST_P(TypedLevelTest, SendsTheRoundedNumberOrKeepsTheOldValue)
     const auto before = writesOf(Lowrig::LevelDb).size();
 
     typeInto(level, c.typed);
+    // Asked at once: the flash lasts a moment only.
+    EXPECT_EQ(level.isFlashing(), c.flashes);
     if (c.sent.has_value())
     {
         EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, *c.sent); }));
@@ -116,7 +118,6 @@ TEST_P(TypedLevelTest, SendsTheRoundedNumberOrKeepsTheOldValue)
         EXPECT_EQ(writesOf(Lowrig::LevelDb).size(), before) << "nothing was sent";
     }
     EXPECT_EQ(level.getText(), c.shown);
-    EXPECT_EQ(level.isFlashing(), c.flashes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Level, TypedLevelTest,

@@ -132,7 +132,7 @@ juce::Rectangle<int> FilmStripKnob::frameArea() const
 
 void FilmStripKnob::paint(juce::Graphics& g)
 {
-    if (hasKeyboardFocus(false))
+    if (focusRing)
         paintFocusRing(g, getLocalBounds());
     if (!filmStrip.isValid() || frameWidth <= 0 || frameHeight <= 0 || getWidth() <= 0)
         return;
@@ -200,6 +200,18 @@ bool FilmStripKnob::keyPressed(const juce::KeyPress& key)
         return false;
     changeTo(steppedFrom(value, steps));
     return true;
+}
+
+void FilmStripKnob::focusGained(FocusChangeType cause)
+{
+    focusRing = showsFocusRing(cause);
+    repaint();
+}
+
+void FilmStripKnob::focusLost(FocusChangeType)
+{
+    focusRing = false;
+    repaint();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> FilmStripKnob::createAccessibilityHandler()

@@ -114,19 +114,21 @@ bool SimpleEditLabel::keyPressed(const juce::KeyPress& key)
 void SimpleEditLabel::paint(juce::Graphics& g)
 {
     juce::Label::paint(g);
-    if (hasKeyboardFocus(false) && !juce::Label::isBeingEdited())
+    if (focusRing && !juce::Label::isBeingEdited())
         paintFocusRing(g, getLocalBounds());
 }
 
 void SimpleEditLabel::focusGained(FocusChangeType cause)
 {
     juce::Label::focusGained(cause);
+    focusRing = showsFocusRing(cause);
     repaint();
 }
 
 void SimpleEditLabel::focusLost(FocusChangeType cause)
 {
     juce::Label::focusLost(cause);
+    focusRing = false;
     repaint();
 }
 

@@ -60,6 +60,7 @@ private:
     double dragStartPosition = 0.0;
     bool dragging = false;
     bool flashing = false;
+    bool focusRing = false;
     double wheelTravel = 0.0;
     juce::Colour textColour{juce::Colours::white};
 };

@@ -103,8 +103,20 @@ void SimpleImageButton::paint(juce::Graphics& g)
         g.setFont(font);
         g.drawFittedText(text, getLocalBounds(), justification, 2);
     }
-    if (hasKeyboardFocus(false))
+    if (focusRing)
         paintFocusRing(g, getLocalBounds());
+}
+
+void SimpleImageButton::focusGained(FocusChangeType cause)
+{
+    focusRing = showsFocusRing(cause);
+    repaint();
+}
+
+void SimpleImageButton::focusLost(FocusChangeType)
+{
+    focusRing = false;
+    repaint();
 }
 
 bool SimpleImageButton::keyPressed(const juce::KeyPress& key)

@@ -38,8 +38,8 @@ public:
     void mouseDoubleClick(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
-    void focusGained(FocusChangeType) override { repaint(); }
-    void focusLost(FocusChangeType) override { repaint(); }
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
 
 private:
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
@@ -49,6 +49,7 @@ private:
     bool highlightWhenDown = true;
     bool forceHighlight = false;
     bool isDown = false;
+    bool focusRing = false;
     juce::String text;
     juce::Colour textColours[2];
     juce::Font font;

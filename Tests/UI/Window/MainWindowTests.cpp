@@ -201,9 +201,9 @@ TEST_F(MainWindowTest, TabVisitsEveryControlInReadingOrderWithAFocusRing)
     shown.content->findChildWithID("menu")->grabKeyboardFocus();
     ASSERT_TRUE(dispatchUntil([] { return focusedId() == "menu"; }));
 
-    const juce::StringArray expected{"maximise", "minimise", "close",    "519",      "512", "520",
-                                     "518",      "517",      "516",      "515",      "cabinet2",
-                                     "514",      "cabinet1", "513",      "cabinet0", "menu"};
+    const juce::StringArray expected{"maximise", "minimise", "close",    "519", "512",      "520",
+                                     "518",      "517",      "516",      "515", "cabinet2", "514",
+                                     "cabinet1", "513",      "cabinet0", "menu"};
     juce::StringArray visited;
     for (int i = 0; i < expected.size(); ++i)
     {
@@ -212,11 +212,18 @@ TEST_F(MainWindowTest, TabVisitsEveryControlInReadingOrderWithAFocusRing)
     }
     EXPECT_EQ(visited, expected);
 
-    // The focused knob draws the ring in the skin's accent at its edge.
+    // A knob reached by Tab draws the ring in the skin's accent at its edge; one clicked does not.
     auto* knob = shown.content->findChildWithID("512");
+    const auto edge = [knob]
+    {
+        return knob->createComponentSnapshot(knob->getLocalBounds()).getPixelAt(knob->getWidth() / 2, 1);
+    };
     knob->grabKeyboardFocus();
-    const auto snapshot = knob->createComponentSnapshot(knob->getLocalBounds());
-    EXPECT_EQ(snapshot.getPixelAt(knob->getWidth() / 2, 1).getRed(), 0xe3);
+    EXPECT_NE(edge().getRed(), 0xe3);
+    shown.content->findChildWithID("519")->grabKeyboardFocus();
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey));
+    ASSERT_EQ(focusedId(), "512");
+    EXPECT_EQ(edge().getRed(), 0xe3);
 }
 
 TEST_F(MainWindowTest, ReturnOpensTheSelectorsPopUpBelowItAtTheWindowsScale)
@@ -232,7 +239,8 @@ TEST_F(MainWindowTest, ReturnOpensTheSelectorsPopUpBelowItAtTheWindowsScale)
     auto* menu = juce::Component::getCurrentlyModalComponent();
     const auto menuArea = menu->getScreenBounds();
     const auto selectorArea = selector->getScreenBounds();
-    EXPECT_GE(menuArea.getY(), selectorArea.getBottom() - 1) << menuArea.toString() << " " << selectorArea.toString();
+    EXPECT_GE(menuArea.getY(), selectorArea.getBottom() - 1)
+        << menuArea.toString() << " " << selectorArea.toString();
     EXPECT_GE(menuArea.getWidth(), selectorArea.getWidth());
     EXPECT_NEAR(juce::Component::getApproximateScaleFactorForComponent(menu), 1.5f, 0.01f);
     juce::PopupMenu::dismissAllActiveMenus();
@@ -264,5 +272,6 @@ TEST_F(MainWindowTest, ScreenReadersHearTheControlsNamesRolesAndValues)
     EXPECT_EQ(level->getTitle(), "Level");
     EXPECT_EQ(level->getAccessibilityHandler()->getRole(), juce::AccessibilityRole::editableText);
     auto* stage = dynamic_cast<SimpleImageButton*>(shown.content->findChildWithID("518"));
-    EXPECT_EQ(stage->getAccessibilityHandler()->getValueInterface()->getCurrentValueAsString(), stage->getText());
+    EXPECT_EQ(stage->getAccessibilityHandler()->getValueInterface()->getCurrentValueAsString(),
+              stage->getText());
 }
