@@ -104,9 +104,13 @@ TEST_P(TypedLevelTest, SendsTheRoundedNumberOrKeepsTheOldValue)
     ASSERT_TRUE(dispatchUntil([&] { return level.getText() == "-24.0 dB"; }));
     const auto before = writesOf(Lowrig::LevelDb).size();
 
+    // The flash outlasts the test, so that no check races its end.
+    level.setFlashDuration(3600 * 1000);
     typeInto(level, c.typed);
-    // Asked at once: the flash lasts a moment only.
-    EXPECT_EQ(level.isFlashing(), c.flashes);
+    if (c.flashes)
+    {
+        EXPECT_TRUE(dispatchUntil([&] { return level.isFlashing(); }));
+    }
     if (c.sent.has_value())
     {
         EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, *c.sent); }));
@@ -118,6 +122,7 @@ TEST_P(TypedLevelTest, SendsTheRoundedNumberOrKeepsTheOldValue)
         EXPECT_EQ(writesOf(Lowrig::LevelDb).size(), before) << "nothing was sent";
     }
     EXPECT_EQ(level.getText(), c.shown);
+    EXPECT_EQ(level.isFlashing(), c.flashes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Level, TypedLevelTest,

@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr int flashMs = 600;
-
 // A character that begins a number: typing it on the focused field opens the editor with it.
 bool startsNumber(juce::juce_wchar c)
 {

@@ -37,6 +37,7 @@ public:
     bool isBeingEdited() const { return juce::Label::isBeingEdited() || dragging; }
     // Shown for a moment after a text was rejected.
     bool isFlashing() const { return flashing; }
+    void setFlashDuration(int milliseconds) { flashMs = milliseconds; }
 
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
@@ -60,6 +61,7 @@ private:
     double dragStartPosition = 0.0;
     bool dragging = false;
     bool flashing = false;
+    int flashMs = 600;
     bool focusRing = false;
     double wheelTravel = 0.0;
     juce::Colour textColour{juce::Colours::white};
