@@ -93,6 +93,7 @@ void LowrigEditorApplication::createWindow()
     commands.dialogs = fileDialogsFromEnvironment(backend->isSimulated());
     commands.builtInFirmwareAllowed = backend->isSimulated();
     mainComponent = new MainComponent(settings.get(), service.get(), std::move(commands));
+    mainComponent->setDeviceNotice({backend->isSimulated(), false});
     window = std::make_unique<ZoomWindow>("Lowrig Editor", settings.get(), mainComponent,
                                           juce::Colours::black, 640, 426, 320, 213);
     mainComponent->onMaximise = [this]

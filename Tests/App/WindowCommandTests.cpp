@@ -66,12 +66,12 @@ TEST_F(WindowCommandTest, AnOldDeviceUpdatedFromTheMenuShowsItsNewVersion)
     startSimulated();
     device.attach(bus);
     ASSERT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::FirmwareUpdateRequired; }));
-    EXPECT_TRUE(dispatchUntil([&] { return versionLine().endsWith("Firmware Version: 1.1.9"); }));
+    EXPECT_TRUE(dispatchUntil([&] { return versionLine().contains("Firmware Version: 1.1.9"); }));
 
     // Only the firmware items are offered: the first enabled one is "Update Firmware".
     chooseFromFileMenu(1);
     ASSERT_TRUE(dispatchUntil([&] { return device.restartCount() == 1; }));
-    ASSERT_TRUE(dispatchUntil([&] { return versionLine().endsWith("Firmware Version: 1.2.1"); },
+    ASSERT_TRUE(dispatchUntil([&] { return versionLine().contains("Firmware Version: 1.2.1"); },
                               std::chrono::seconds(30)))
         << versionLine().toStdString();
     EXPECT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::Idle; }));

@@ -15,7 +15,7 @@ folder=$SESSION_FOLDER
 
 session_start "$editor" "$folder" "dsp=1.1.9"
 session_await "the window" 20 session_find_window || fail "no window"
-session_await "the old firmware noticed" 30 session_log_has "Version line: .*Firmware Version: 1\.1\.9$" ||
+session_await "the old firmware noticed" 30 session_log_has "Version line: .*Firmware Version: 1\.1\.9( |$)" ||
   fail "the version line never showed 1.1.9"
 session_await "the firmware notice" 30 session_log_has "DSP version: 1\.1\.9" || fail "no version read"
 
@@ -26,7 +26,7 @@ session_log_has "No safety backup before the firmware update: the device needs t
   fail "the log does not say why no safety backup was made"
 # The device restarts; the service waits up to about 30 s for it, then 3 s more.
 session_await "the device back" 45 session_log_has "DEBUG: Update complete" || fail "the update did not complete"
-session_await "the new version shown" 30 session_log_has "Version line: .*Firmware Version: 1\.2\.1$" ||
+session_await "the new version shown" 30 session_log_has "Version line: .*Firmware Version: 1\.2\.1( |$)" ||
   fail "the version line does not show 1.2.1"
 session_quit
 echo "firmware end-to-end: passed"

@@ -9,6 +9,7 @@
 #include "UI/Widgets/DragBar.h"
 #include "UI/Widgets/PaintAdapter.h"
 #include "UI/Widgets/SimpleLabel.h"
+#include "UI/Widgets/SkinLookAndFeel.h"
 #include "UI/Widgets/StaticImage.h"
 
 #include <cstdarg>
@@ -25,6 +26,8 @@ constexpr float overlayLine1FontHeight = 26.0f;
 constexpr float overlayLine2FontHeight = 20.0f;
 constexpr size_t errorMessageCapacity = 512;
 
+constexpr int tooltipDelayMs = 700;
+
 juce::Font plainFont(float height)
 {
     return juce::Font(height, juce::Font::plain);
@@ -34,11 +37,16 @@ juce::File defaultBackupsFolder(juce::PropertiesFile* settings)
 {
     return settings != nullptr ? Lowrig::safetyBackupsFolder(settings->getFile()) : juce::File();
 }
+
+// Tab visits the controls in reading order: the title bar, the upper controls, the slot rows.
+const char* const focusOrder[] = {"menu", "maximise", "minimise", "close",   "519", "512",
+                                  "520",  "518",      "517",      "516",     "515", "cabinet2",
+                                  "514",  "cabinet1", "513",      "cabinet0"};
 } // namespace
 
 MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService,
                              CommandOptions options)
-    : settings(settingsFile), service(editorService),
+    : skinLook(std::make_unique<SkinLookAndFeel>()), settings(settingsFile), service(editorService),
       fileDialogs(options.dialogs != nullptr ? std::move(options.dialogs)
                                              : std::make_unique<SystemFileDialogs>()),
       builtInFirmwareAllowed(options.builtInFirmwareAllowed),
@@ -46,6 +54,9 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
                                                           : defaultBackupsFolder(settingsFile)),
       callbackGuard(std::make_shared<CallbackGuard<MainComponent>>(*this))
 {
+    setLookAndFeel(skinLook.get());
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+
     // Built first, added last, so that it covers everything built in between.
     auto newOverlay = std::make_unique<OverlayComponent>();
     newOverlay->setLineFontHeights(overlayLine1FontHeight, overlayLine2FontHeight);
@@ -67,6 +78,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     menuButton->setComponentID("menu");
     menuButton->setTextColours(juce::Colour(menuTextColour), juce::Colour(menuPressedTextColour));
     menuButton->setFont(plainFont(28.0f));
+    menuButton->setTitle("Menu");
     menuButton->onClick = [this]
     {
         showFileMenu();
@@ -139,6 +151,10 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
         triggerAsyncUpdate();
     };
 
+    applyFocusOrder();
+    // A child, so that tooltips scale with the window.
+    tooltips = std::make_unique<juce::TooltipWindow>(this, tooltipDelayMs);
+
     setSize(Skin::skinWidth, Skin::skinHeight);
     dataRefreshed();
     service->addListener(this);
@@ -149,6 +165,25 @@ MainComponent::~MainComponent()
     callbackGuard->close();
     service->removeListener(this);
     cancelPendingUpdate();
+    tooltips.reset();
+    setLookAndFeel(nullptr);
+}
+
+void MainComponent::applyFocusOrder()
+{
+    int order = 1;
+    for (const auto* id : focusOrder)
+        if (auto* child = findChildWithID(id))
+        {
+            child->setWantsKeyboardFocus(true);
+            child->setExplicitFocusOrder(order++);
+        }
+}
+
+void MainComponent::setDeviceNotice(DeviceNotice notice)
+{
+    deviceNotice = notice;
+    markDirty(StatusDirty | VersionDirty);
 }
 
 template <typename Child>
@@ -166,6 +201,7 @@ SimpleImageButton* MainComponent::addTitleButton(const char* name, SkinImageID n
     auto* button =
         addDecoration(new SimpleImageButton(getSkinImage(normalImage), getSkinImage(downImage)), bounds);
     button->setComponentID(name);
+    button->setTitle(juce::String(name).substring(0, 1).toUpperCase() + juce::String(name).substring(1));
     return button;
 }
 

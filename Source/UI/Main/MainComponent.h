@@ -20,6 +20,7 @@ class PaintAdapter;
 class SimpleImageButton;
 class SimpleLabel;
 class SimpleTextButton;
+class SkinLookAndFeel;
 
 // How the window's commands reach files and the device.
 struct CommandOptions
@@ -90,6 +91,16 @@ public:
     // in every update pass that delivers a value of id, before the control's own listener. GUI thread.
     void addExtraListener(Lowrig::LowrigParamID id, ValueListener listener);
 
+    // What the application knows of the device beside the service: whether it is the simulated
+    // one, and whether an accepted device is attached but could not be opened for lack of
+    // permission. The status and version line show it from the next update pass. GUI thread.
+    struct DeviceNotice
+    {
+        bool simulated = false;
+        bool lacksPermission = false;
+    };
+    void setDeviceNotice(DeviceNotice notice);
+
     void paint(juce::Graphics&) override {}
     void resized() override {}
 
@@ -135,6 +146,7 @@ private:
     void runPendingCalls();
 
     void paintRouting(juce::Graphics& g);
+    void applyFocusOrder();
     void markDirty(int32_t kinds);
 
     // Menus (GUI thread).
@@ -160,6 +172,8 @@ private:
     Lowrig::LowrigEditorService::ProgressFunction progressReporter();
     int cabinetSlotAt(juce::Point<int> position) const;
 
+    // Declared before the children, which draw with it until they are gone.
+    std::unique_ptr<SkinLookAndFeel> skinLook;
     std::mutex pendingLock;
     int32_t dirtyFlags = 0;
     juce::PropertiesFile* settings;
@@ -189,6 +203,8 @@ private:
     const juce::File backupsFolder;
     // Closed first by the destructor: no worker callback reaches the component after that.
     const std::shared_ptr<CallbackGuard<MainComponent>> callbackGuard;
+    DeviceNotice deviceNotice;
+    std::unique_ptr<juce::TooltipWindow> tooltips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };
