@@ -4,6 +4,7 @@
 #include "UI/Main/MainComponent.h"
 
 #include "BuiltInData/BuiltInData.h"
+#include "UI/Widgets/SimpleTextButton.h"
 
 using State = Lowrig::LowrigEditorService::State;
 
@@ -12,6 +13,13 @@ namespace
 bool isCabinetSource(const juce::File& file)
 {
     return file.hasFileExtension("wav;aif;aiff;cab");
+}
+
+// Below the button that opened it, as the selectors' menus.
+juce::PopupMenu::Options below(juce::Component* button)
+{
+    return juce::PopupMenu::Options().withTargetComponent(button).withPreferredPopupDirection(
+        juce::PopupMenu::Options::PopupDirection::downwards);
 }
 } // namespace
 
@@ -42,7 +50,7 @@ void MainComponent::showFileMenu()
                                      {UpdateFirmwareItem, "Update Firmware"},
                                      {UpdateFirmwareFromFileItem, "Update Firmware from File"}})
         menu.addItem(item, text, fileMenuItemEnabled(item, state));
-    menu.showMenuAsync(juce::PopupMenu::Options(),
+    menu.showMenuAsync(below(menuButton),
                        [alive = juce::Component::SafePointer<MainComponent>(this)](int item)
                        {
                            if (alive != nullptr)
@@ -83,7 +91,8 @@ void MainComponent::showCabinetMenu(unsigned slot)
     const auto& factory = LowrigBuiltInData::factoryCabinets();
     for (size_t i = 0; i < factory.size(); ++i)
         menu.addItem(static_cast<int>(i) + 2, factory[i].name);
-    menu.showMenuAsync(juce::PopupMenu::Options(),
+    auto* button = cabinetButtons.at(slot);
+    menu.showMenuAsync(below(button).withMinimumWidth(button->getWidth()),
                        [alive = juce::Component::SafePointer<MainComponent>(this), slot](int item)
                        {
                            if (alive == nullptr || item <= 0 || alive->fileDialogs->isOpen())
