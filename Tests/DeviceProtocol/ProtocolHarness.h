@@ -6,6 +6,7 @@
 #include "DeviceLink/USBDeviceManager.h"
 #include "DeviceProtocol/TolvaneMessages.h"
 #include "DeviceProtocol/TolvaneProtocol.h"
+#include "HostFirmwareGuard.h"
 #include "SimulatedDevice/SimulatedHidBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
@@ -77,7 +78,7 @@ class ProtocolHarness
 public:
     explicit ProtocolHarness(Tolvane::ProtocolTimeouts timeouts = {2000, 200}, unsigned deviceType = 2,
                              Simulation::SimulatedLowrigConfig config = {})
-        : device(config)
+        : device(withHostFirmwareGuard(config))
     {
         deviceId = device.attach(bus);
         const std::string path = device.currentPath();

@@ -1,6 +1,7 @@
 #include "ServiceHarness.h"
 
 #include "Await.h"
+#include "HostFirmwareGuard.h"
 #include "SimulatedDevice/DeviceFirmwareFormat.h"
 
 #include <cstring>
@@ -182,7 +183,7 @@ void ServiceTest::start(Simulation::SimulatedLowrigConfig deviceConfig, const Lo
                         const Preparation& prepare)
 {
     startApplication(config);
-    device = std::make_unique<Simulation::SimulatedLowrigDevice>(deviceConfig);
+    device = std::make_unique<Simulation::SimulatedLowrigDevice>(withHostFirmwareGuard(deviceConfig));
     if (prepare)
         prepare(*device);
     device->attach(bus);

@@ -148,7 +148,8 @@ TEST_F(MainComponentTest, DoubleClickingKnobASendsItsDefault)
     const juce::Point<float> press{30, 30};
     knob.mouseDown(mouseEventAt(knob, press, press));
     knob.mouseDrag(dragEvent(knob, press, 0, 100));
-    ASSERT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::PercentA, 0.5f); }));
+    ASSERT_TRUE(
+        dispatchUntil([&] { return deviceLatest(Lowrig::PercentA, factoryValue(Lowrig::PercentA) - 0.5f); }));
 
     knob.mouseDoubleClick(mouseEventAt(knob, press, press, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::PercentA, 1.0f); }));
@@ -161,16 +162,20 @@ TEST_F(MainComponentTest, TheRoutingDrawingFollowsTheStageSelectors)
     {
         return main->createComponentSnapshot(main->getLocalBounds()).getPixelAt(x, y);
     };
-    // The device's defaults tap AMP (5) for both stages.
-    EXPECT_TRUE(isWhite(pixel(458, 140)));
-    EXPECT_FALSE(isWhite(pixel(245, 140)));
-
-    ASSERT_TRUE(main->setParameter(Lowrig::StageSelectA, {ParameterValue::Integer, 2}));
-    ASSERT_TRUE(dispatchUntil([&] { return widget<SimpleImageButton>("516").getText() == "DYNA"; }));
+    // The device's factory state taps DYNA (2) for stage A and CAB (6) for stage B.
+    ASSERT_EQ(factoryValue(Lowrig::StageSelectA), 2.0f);
+    ASSERT_EQ(factoryValue(Lowrig::StageSelectB), 6.0f);
     EXPECT_TRUE(isWhite(pixel(245, 140)));
     EXPECT_TRUE(isWhite(pixel(400, 162)));
-    EXPECT_TRUE(isWhite(pixel(458, 100)));
+    EXPECT_TRUE(isWhite(pixel(557, 100)));
     EXPECT_FALSE(isWhite(pixel(458, 140)));
+
+    ASSERT_TRUE(main->setParameter(Lowrig::StageSelectA, {ParameterValue::Integer, 5}));
+    ASSERT_TRUE(dispatchUntil([&] { return widget<SimpleImageButton>("516").getText() == "AMP"; }));
+    EXPECT_TRUE(isWhite(pixel(458, 140)));
+    EXPECT_TRUE(isWhite(pixel(500, 162)));
+    EXPECT_FALSE(isWhite(pixel(245, 140)));
+    EXPECT_FALSE(isWhite(pixel(400, 162)));
 }
 
 TEST(RoutingPath, StageValuesPickTheTapsAndRunToTheOutputs)
@@ -220,9 +225,19 @@ TEST_F(MainComponentTest, AfterTheRefreshTheControlsShowTheDeviceAndTheOverlayIs
     EXPECT_EQ(widget<SimpleLabel>("statusLine").getText(),
               "Editor Version: 1.2.1.0   -   Firmware Version: 1.2.0");
     EXPECT_FALSE(child("overlay")->isVisible());
-    EXPECT_EQ(widget<SimpleImageButton>("514").getText(), "SOLID STATE");
-    EXPECT_EQ(widget<SimpleImageButton>("518").getText(), "AMP");
-    EXPECT_EQ(widget<SimpleEditLabel>("517").getText(), "0.0 dB");
+    EXPECT_EQ(widget<FilmStripKnob>("512").getValue(), factoryValue(Lowrig::PercentA));
+    EXPECT_EQ(widget<FilmStripKnob>("519").getValue(), factoryValue(Lowrig::PercentB));
+    EXPECT_EQ(widget<SimpleEditLabel>("517").getText(),
+              juce::String(factoryValue(Lowrig::LevelDb), 1) + " dB");
+    // The names of the device's factory choices: 4, 0, 1, 2, 6 and 0.
+    const std::pair<const char*, const char*> selectors[] = {
+        {"513", "SVT"}, {"514", "NONE"}, {"515", "DI"}, {"516", "DYNA"}, {"518", "CAB"}, {"520", "OUT"}};
+    for (const auto& [id, name] : selectors)
+        EXPECT_EQ(widget<SimpleImageButton>(id).getText(), name) << id;
+    for (unsigned slot = 0; slot < Simulation::cabinetSlotCount; ++slot)
+        EXPECT_EQ(widget<SimpleImageButton>("cabinet" + juce::String(slot)).getText(),
+                  juce::String(Simulation::factoryCabinetNames()[slot]))
+            << slot;
 }
 
 TEST_F(MainComponentTest, TheOverlayAndTheTitleBarStayAboveTheControls)
