@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NameCase{"LongEmpty", 1024, 0, 0}, NameCase{"LongShortName", 1024, 9, 9},
                     NameCase{"LongCut", 1024, 300, 255}, NameCase{"ShortExact", 64, 15, 15},
                     NameCase{"ShortCut", 64, 300, 15}),
-    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
+    [](const testing::TestParamInfo<NameCase>& named) { return std::string(named.param.label); });
 
 TEST(DeviceBlocks, SamplesAreLittleEndianFloats)
 {

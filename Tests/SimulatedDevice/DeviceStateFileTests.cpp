@@ -141,10 +141,13 @@ TEST(DeviceStateFile, SavingIntoAMissingFolderFailsWithAReason)
     EXPECT_FALSE(problem.empty());
 }
 
+// A saved state cut to size bytes (or grown with zeros), then with mask XORed into byte at.
 struct Damage
 {
     const char* label;
-    void (*apply)(std::vector<uint8_t>& bytes);
+    size_t size;
+    size_t at;
+    uint8_t mask;
 };
 
 class DamagedStateFile : public testing::TestWithParam<Damage>
@@ -153,12 +156,15 @@ class DamagedStateFile : public testing::TestWithParam<Damage>
 
 TEST_P(DamagedStateFile, IsReportedAndLeavesMemoryAlone)
 {
+    const Damage damage = GetParam();
     StateFolder folder;
     const std::string path = folder.file("device.state");
     std::string problem;
     ASSERT_TRUE(saveStateFile(path, factoryMemory({1, 4, 0}, {1, 2, 0}), problem));
     std::vector<uint8_t> bytes = readBytes(path);
-    GetParam().apply(bytes);
+    bytes.resize(damage.size, 0);
+    if (damage.at < bytes.size())
+        bytes[damage.at] ^= damage.mask;
     writeBytes(path, bytes);
 
     DeviceMemory memory = sampleMemory();
@@ -167,54 +173,17 @@ TEST_P(DamagedStateFile, IsReportedAndLeavesMemoryAlone)
     expectSameMemory(memory, sampleMemory());
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedStateFile,
-                         testing::Values(Damage{"Empty",
-                                                [](std::vector<uint8_t>& b)
-                                                {
-                                                    b.clear();
-                                                }},
-                                         Damage{"OneByteShort",
-                                                [](std::vector<uint8_t>& b)
-                                                {
-                                                    b.pop_back();
-                                                }},
-                                         Damage{"HalfTheFile",
-                                                [](std::vector<uint8_t>& b)
-                                                {
-                                                    b.resize(b.size() / 2);
-                                                }},
-                                         Damage{"OneByteLong",
-                                                [](std::vector<uint8_t>& b)
-                                                {
-                                                    b.push_back(0);
-                                                }},
-                                         Damage{"WrongMagic",
-                                                [](std::vector<uint8_t>& b)
-                                                {
-                                                    b[0] = 'X';
-                                                }},
-                                         Damage{"OtherLayoutVersion",
-                                                [](std::vector<uint8_t>& b)
-                                                {
-                                                    b[8] = 2;
-                                                }},
-                                         Damage{"FlippedGlobalsBit",
-                                                [](std::vector<uint8_t>& b)
-                                                {
-                                                    b[100] ^= 0x10;
-                                                }},
-                                         Damage{"FlippedSampleBit",
-                                                [](std::vector<uint8_t>& b)
-                                                {
-                                                    b[16000] ^= 0x01;
-                                                }},
-                                         Damage{"FlippedChecksumBit",
-                                                [](std::vector<uint8_t>& b)
-                                                {
-                                                    b.back() ^= 0x80;
-                                                }}),
-                         [](const testing::TestParamInfo<Damage>& info)
-                         { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedStateFile,
+    testing::Values(Damage{"Empty", 0, 0, 0}, Damage{"OneByteShort", stateFileSize - 1, 0, 0},
+                    Damage{"HalfTheFile", stateFileSize / 2, 0, 0},
+                    Damage{"OneByteLong", stateFileSize + 1, 0, 0},
+                    Damage{"WrongMagic", stateFileSize, 0, 0x01},
+                    Damage{"OtherLayoutVersion", stateFileSize, 8, 0x02},
+                    Damage{"FlippedGlobalsBit", stateFileSize, 100, 0x10},
+                    Damage{"FlippedSampleBit", stateFileSize, 16000, 0x01},
+                    Damage{"FlippedChecksumBit", stateFileSize, stateFileSize - 1, 0x80}),
+    [](const testing::TestParamInfo<Damage>& named) { return std::string(named.param.label); });
 
 TEST(DeviceStateFile, AFolderInPlaceOfTheFileIsDamaged)
 {
