@@ -45,7 +45,7 @@ session_await "the device holding knob B's value" 10 session_log_has 'Simulated 
 
 # The drag gave knob B the keyboard focus; the up arrow adds one step of 1 %.
 xdotool key Up
-session_await "knob B's key step sent" 10 session_log_has 'setParameterValue\(519,0\.81' ||
+session_await "knob B's key step sent" 10 session_log_has 'setParameterValue\(519,0\.56' ||
   fail "the up arrow on knob B did not reach the device"
 
 # Knob A (skin 133, 172, 73 x 78): a notch down and one up, so that one of them moves it wherever

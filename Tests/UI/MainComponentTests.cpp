@@ -155,10 +155,10 @@ TEST_F(MainComponentTest, TabAndFocusLossCommitTheTypedLevel)
     level.showEditor();
     auto* editor = level.getCurrentTextEditor();
     ASSERT_NE(editor, nullptr);
-    editor->setText("-6,5", false);
+    editor->setText("-7,5", false);
     // What the in-place editor does when it loses the focus, to Tab or to a click elsewhere.
     static_cast<juce::Component&>(level).inputAttemptWhenModal();
-    EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, -6.5f); }));
+    EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, -7.5f); }));
     EXPECT_FALSE(level.isBeingEdited());
 }
 
