@@ -60,6 +60,7 @@ TEST_F(ServiceFirmware, TheBuiltInImageIsInstalledAndTheDeviceRefreshedWhenItCom
     ASSERT_TRUE(
         awaitCondition([&] { return app->connectionsMade() == 2 && record.dataRefreshedCount() == 2; }));
     ASSERT_TRUE(awaitState(LowrigEditorService::Idle));
+    expectServiceHoldsTheDevicesParameters();
     EXPECT_EQ(
         statesFrom(record.states(), statesBefore),
         (std::vector<State>{LowrigEditorService::UpdatingFirmware, LowrigEditorService::UpdatingFirmware,
@@ -154,6 +155,7 @@ TEST_F(ServiceFirmware, AnArchiveWithoutAnImageGoesStraightToTheRefresh)
     ASSERT_TRUE(service().beginFirmwareUpdate(LowrigArchive{}, {}).ok);
     ASSERT_TRUE(awaitCondition([&] { return record.dataRefreshedCount() == 2; }));
     ASSERT_TRUE(awaitState(LowrigEditorService::Idle));
+    expectServiceHoldsTheDevicesParameters();
     EXPECT_EQ(
         statesFrom(record.states(), statesBefore),
         (std::vector<State>{LowrigEditorService::UpdatingFirmware, LowrigEditorService::UpdatingFirmware,
@@ -207,5 +209,6 @@ TEST_F(ServiceFirmware, AnUpdateFromErrorStateWorksOverALinkThatFailed)
     ASSERT_TRUE(
         awaitCondition([&] { return app->connectionsMade() == 2 && record.dataRefreshedCount() == 2; }));
     ASSERT_TRUE(awaitState(LowrigEditorService::Idle));
+    expectServiceHoldsTheDevicesParameters();
     EXPECT_EQ(device->dspVersion().minor, 3);
 }

@@ -1,8 +1,11 @@
 #include "ServiceHarness.h"
 
 #include "Await.h"
+#include "HostFirmwareGuard.h"
 #include "SimulatedDevice/DeviceFirmwareFormat.h"
+#include "SimulatedDevice/DeviceWire.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace ServiceTesting
@@ -182,7 +185,7 @@ void ServiceTest::start(Simulation::SimulatedLowrigConfig deviceConfig, const Lo
                         const Preparation& prepare)
 {
     startApplication(config);
-    device = std::make_unique<Simulation::SimulatedLowrigDevice>(deviceConfig);
+    device = std::make_unique<Simulation::SimulatedLowrigDevice>(withHostFirmwareGuard(deviceConfig));
     if (prepare)
         prepare(*device);
     device->attach(bus);
@@ -199,6 +202,28 @@ void ServiceTest::startAndAwait(State endState, Simulation::SimulatedLowrigConfi
 {
     start(deviceConfig, config, prepare);
     ASSERT_TRUE(awaitAttachRefreshEnd(endState)) << "state " << service().getState();
+    // So that a fault in either side's byte layouts fails every test that starts this way.
+    if (endState == LowrigEditorService::Idle)
+        expectServiceHoldsTheDevicesParameters();
+}
+
+void ServiceTest::expectServiceHoldsTheDevicesParameters()
+{
+    const Simulation::GlobalsMap held = device->globals();
+    for (int32_t key = Lowrig::PercentA; key <= Lowrig::OutputSelect; ++key)
+    {
+        Lowrig::ParameterInfo info;
+        Lowrig::ParameterValue value;
+        if (held.count(key) == 0 ||
+            !service().getParameterInfo(static_cast<Lowrig::LowrigParamID>(key), info).ok)
+            continue;
+        ASSERT_TRUE(service().getParameterValue(info.id, value).ok);
+        const float deviceValue = Simulation::Wire::floatOf(held.at(key));
+        // Integer parameters read as the nearest whole number, halves away from zero.
+        const double expected =
+            info.valueType == Lowrig::LowrigParamMap::FloatValue ? deviceValue : std::round(deviceValue);
+        EXPECT_EQ(value.value, expected) << "parameter " << key;
+    }
 }
 
 bool ServiceTest::awaitState(State state, std::chrono::milliseconds timeout)

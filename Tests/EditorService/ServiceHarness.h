@@ -154,6 +154,8 @@ protected:
     bool awaitState(State state, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
     // Waits until the refresh after the attach (Idle, Refreshing twice) has ended in state.
     bool awaitAttachRefreshEnd(State state);
+    // Every parameter the device holds reads from the service as the device's value.
+    void expectServiceHoldsTheDevicesParameters();
     // Opens the gate, then takes everything down in the application's order.
     void TearDown() override;
 

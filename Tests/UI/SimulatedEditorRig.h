@@ -5,6 +5,7 @@
 #include "DeviceProtocol/TolvaneProtocol.h"
 #include "DispatchUntil.h"
 #include "EditorService/LowrigEditorService.h"
+#include "SimulatedDevice/DeviceWire.h"
 #include "SimulatedDevice/SimulatedHidBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 #include "UI/Main/MainComponent.h"
@@ -16,6 +17,12 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+// The value the simulated device holds for a parameter when it leaves the factory.
+inline float factoryValue(int32_t key)
+{
+    return Simulation::Wire::floatOf(Simulation::factoryGlobals().at(key));
+}
 
 // The editor service over a simulated Lowrig device on a simulated HID bus, connected the way the
 // application connects the device in use, with waits short enough for tests. The test's thread is

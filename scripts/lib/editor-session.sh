@@ -74,9 +74,9 @@ session_is_bright() {
   [ $((16#${colour:0:2})) -gt 208 ] && [ $((16#${colour:2:2})) -gt 208 ] && [ $((16#${colour:4:2})) -gt 208 ]
 }
 
-# The routing line of stage A runs down through skin point (458, 140) while both stages tap AMP,
-# the device's defaults; the status overlay darkens it until the refresh has ended.
-session_shows_values() { session_is_bright 458 140; }
+# The routing line of stage A runs down through skin point (245, 140) while it taps DYNA, as the
+# simulated device's factory state has it; the status overlay darkens it until the refresh has ended.
+session_shows_values() { session_is_bright 245 140; }
 
 # session_drag SX SY DY: presses at skin point (SX, SY), moves DY screen pixels vertically in steps
 # of 5, releases.
