@@ -5,11 +5,8 @@
 #include "App/SimulatedDeviceMode.h"
 #include "UI/Skin/SkinImages.h"
 
-namespace
-{
-// Vendor 0x04D8 with product 0x003F, then with product 0x003C.
-const std::vector<uint32_t> acceptedDevices = {0x003F04D8, 0x003C04D8};
-} // namespace
+#include <cstdio>
+#include <cstdlib>
 
 LowrigEditorApplication::LowrigEditorApplication() : LowrigEditorApplication(hidBackendFromEnvironment(), {})
 {
@@ -30,8 +27,7 @@ LowrigEditorApplication::~LowrigEditorApplication()
     window.reset();
     mainComponent = nullptr;
     service.reset();
-    connection.reset();
-    deviceManager.reset();
+    connections.reset();
     settings.reset();
     if (hidStarted)
         backend->stop();
@@ -41,14 +37,20 @@ LowrigEditorApplication::~LowrigEditorApplication()
 
 void LowrigEditorApplication::initialise(const juce::String&)
 {
+    if (options.showsWindow && !displayAvailable())
+    {
+        setApplicationReturnValue(1);
+        quit();
+        return;
+    }
     settings = openSettingsFile();
     loadSkin(openResourceFile(juce::File::getSpecialLocation(juce::File::currentExecutableFile)));
     skinLoaded = true;
     backend->start();
     hidStarted = true;
-    deviceManager = std::make_unique<Tolvane::USBDeviceManager>(
-        static_cast<Tolvane::USBDeviceManager::Handler*>(this), acceptedDevices, backend->api());
     service = std::make_unique<Lowrig::LowrigEditorService>(&options.serviceConfig);
+    connections = std::make_unique<Lowrig::DeviceConnectionPolicy>(
+        *service, backend->api(), Lowrig::ConnectionOptions{options.readTimeoutMs, options.protocolTimeouts});
     if (options.showsWindow)
         createWindow();
     startTimer(options.pollIntervalMs);
@@ -62,8 +64,8 @@ void LowrigEditorApplication::shutdown()
     stopTimer();
     // A transaction waiting on a device that does not answer would hold the disconnect below for
     // its whole timeout; with the reader stopped the link is down and the wait ends at once.
-    if (connection != nullptr)
-        connection->packetIO->stop();
+    if (connections != nullptr)
+        connections->stopReading();
     // A task still running would otherwise go on reporting to the window while it goes: cancel
     // the work and wait until no task is inside the protocol.
     if (service != nullptr)
@@ -74,16 +76,31 @@ void LowrigEditorApplication::shutdown()
     juce::MenuBarModel::setMacMainMenu(nullptr);
 #endif
     service.reset();
-    connection.reset();
-    deviceManager.reset();
+    connections.reset();
     if (settings != nullptr)
         settings->saveIfNeeded();
     settings.reset();
-    backend->stop();
+    if (hidStarted)
+        backend->stop();
     hidStarted = false;
     juce::Logger::setCurrentLogger(nullptr);
-    releaseSkinImages();
+    if (skinLoaded)
+        releaseSkinImages();
     skinLoaded = false;
+}
+
+bool LowrigEditorApplication::displayAvailable()
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        return true;
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        std::fprintf(stderr, "Lowrig Editor needs a graphical display, and DISPLAY is not set.\n");
+    else
+        std::fprintf(stderr,
+                     "Lowrig Editor needs a graphical display, and the display \"%s\" cannot be opened.\n",
+                     display);
+    return false;
 }
 
 void LowrigEditorApplication::createWindow()
@@ -106,28 +123,6 @@ void LowrigEditorApplication::createWindow()
 
 void LowrigEditorApplication::timerCallback()
 {
-    if (deviceManager != nullptr)
-        deviceManager->scan();
-}
-
-void LowrigEditorApplication::deviceAdded(Tolvane::IUSBHIDDevice* device)
-{
-    // One device at a time: a further one stays open and held by the manager, unused.
-    if (connection != nullptr)
-        return;
-    connection = std::make_unique<Connection>(device, options.readTimeoutMs, options.protocolTimeouts);
-    if (service != nullptr)
-        service->connect(connection->protocol.get());
-}
-
-void LowrigEditorApplication::deviceRemoved(Tolvane::IUSBHIDDevice* device)
-{
-    if (connection != nullptr && connection->device == device)
-    {
-        if (service != nullptr)
-            service->disconnect();
-        connection.reset();
-    }
-    // Closed, the manager deletes it right after this returns.
-    device->close();
+    if (connections != nullptr)
+        connections->scan();
 }
