@@ -67,6 +67,7 @@ struct SimulatedHidBus::State
     DeviceId nextDeviceId = 1;
     HandleToken nextHandle = 1;
     uint64_t nextReportNumber = 0;
+    int enumerations = 0;
     // hid_error(NULL): the last failure of openPath.
     std::wstring lastError = L"Success";
     // Per handle, the last failure of a read or write on it.
@@ -209,9 +210,16 @@ std::vector<std::vector<uint8_t>> SimulatedHidBus::writtenReports(DeviceId id) c
     return {device->writtenReports.begin(), device->writtenReports.end()};
 }
 
+int SimulatedHidBus::enumerationCount() const
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    return state->enumerations;
+}
+
 hid_device_info* SimulatedHidBus::enumerate(unsigned short vendorId, unsigned short productId)
 {
     std::lock_guard<std::mutex> guard(state->lock);
+    ++state->enumerations;
     hid_device_info* first = nullptr;
     hid_device_info** link = &first;
     for (DeviceId id : state->attachOrder)

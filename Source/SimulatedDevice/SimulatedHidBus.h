@@ -67,6 +67,8 @@ public:
     // Observation for tests.
     int openHandleCount(DeviceId device) const;
     int openAttemptCount(DeviceId device) const;
+    // How many times the bus was enumerated: each scan of a device manager is one.
+    int enumerationCount() const;
     // The output reports written to the device, oldest first, report id included: the latest
     // 10000, so that long runs keep a bounded history.
     std::vector<std::vector<uint8_t>> writtenReports(DeviceId device) const;

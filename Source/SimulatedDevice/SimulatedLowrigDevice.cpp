@@ -848,6 +848,11 @@ void SimulatedLowrigDevice::sendParameterChanged(uint16_t address, float value)
     core->sendParameterChanged(address, value);
 }
 
+void SimulatedLowrigDevice::turnKnob(uint16_t address, float value)
+{
+    core->sendParameterChanged(address, value);
+}
+
 void SimulatedLowrigDevice::sendNotify(const std::vector<uint8_t>& payload)
 {
     core->sendNotify(payload);

@@ -113,6 +113,8 @@ public:
     // also updates the globals entry of that key.
     void sendParameterChanged(uint16_t address, float value);
     void sendNotify(const std::vector<uint8_t>& payload = {});
+    // A knob (or any control) turned on the device to value: PARAMETER_CHANGED for address.
+    void turnKnob(uint16_t address, float value);
 
     // Faults. injectFault acts on the occurrence-th host message of messageType from now on
     // (1 = the next one), once.

@@ -115,8 +115,13 @@ void MainComponent::addKnob(LowrigParamID id, const LowrigSkin::Rect& bounds)
     {
         setParameter(id, info.defaultValue);
     };
-    addControlListener(id, [knob, info](const ParameterValue& value)
-                       { knob->setValue(LowrigParamMap::positionFromValue(info, value.value)); });
+    // While the user holds the knob, the user's value wins over the device's.
+    addControlListener(id,
+                       [knob, info](const ParameterValue& value)
+                       {
+                           if (!knob->isHeld())
+                               knob->setValue(LowrigParamMap::positionFromValue(info, value.value));
+                       });
 }
 
 void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& bounds)
@@ -140,9 +145,11 @@ void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& boun
         setParameter(id, fromPosition(info, position));
     };
     addControlListener(id,
-                       [field, info](const ParameterValue& value) {
-                           field->setAcceptedText(juce::String::fromUTF8(
-                               LowrigParamMap::formatValue(info, value.value).c_str()));
+                       [field, info](const ParameterValue& value)
+                       {
+                           if (!field->isHeld())
+                               field->setAcceptedText(juce::String::fromUTF8(
+                                   LowrigParamMap::formatValue(info, value.value).c_str()));
                        });
 }
 

@@ -62,7 +62,13 @@ void FilmStripKnob::paint(juce::Graphics& g)
 
 void FilmStripKnob::mouseDown(const juce::MouseEvent&)
 {
+    held = true;
     dragStartPosition = normalisedValue();
+}
+
+void FilmStripKnob::mouseUp(const juce::MouseEvent&)
+{
+    held = false;
 }
 
 void FilmStripKnob::mouseDrag(const juce::MouseEvent& e)

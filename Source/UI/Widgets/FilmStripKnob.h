@@ -20,6 +20,8 @@ public:
     // Sets the value (kept unclamped) and shows its frame; does not call onValueChange.
     void setValue(double newValue);
     double getValue() const { return value; }
+    // True between a press on the knob and its release: the user's value is being set.
+    bool isHeld() const { return held; }
 
     void setRange(double newMinimum, double newMaximum);
     void setDragPixels(int normal, int fine);
@@ -31,6 +33,7 @@ public:
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
 
 private:
@@ -39,6 +42,7 @@ private:
     juce::Image filmStrip;
     double value = 0.0;
     double dragStartPosition = 0.0;
+    bool held = false;
     int dragPixels = 200;
     int fineDragPixels = 1000;
     double minimum = 0.0;

@@ -37,6 +37,7 @@ void SimpleEditLabel::setDragPixels(int normal, int fine)
 void SimpleEditLabel::mouseDown(const juce::MouseEvent& e)
 {
     juce::Label::mouseDown(e);
+    held = true;
     if (onDragStart)
         dragStartPosition = onDragStart();
 }
@@ -46,6 +47,12 @@ void SimpleEditLabel::mouseDrag(const juce::MouseEvent& e)
     juce::Label::mouseDrag(e);
     if (onDrag)
         onDrag(draggedPosition(dragStartPosition, e, dragPixels, fineDragPixels));
+}
+
+void SimpleEditLabel::mouseUp(const juce::MouseEvent& e)
+{
+    held = false;
+    juce::Label::mouseUp(e);
 }
 
 void SimpleEditLabel::textWasEdited()

@@ -27,8 +27,12 @@ public:
 
     void setDragPixels(int normal, int fine);
 
+    // True while the user drags the value or types one: the user's value is being set.
+    bool isHeld() const { return held || isBeingEdited(); }
+
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
 
 protected:
     void textWasEdited() override;
@@ -38,4 +42,5 @@ private:
     int fineDragPixels = 2000;
     juce::String lastText;
     double dragStartPosition = 0.0;
+    bool held = false;
 };
