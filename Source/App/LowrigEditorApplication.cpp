@@ -23,6 +23,7 @@ LowrigEditorApplication::~LowrigEditorApplication()
     // Only left over when shutdown did not run. The window uses the service and the settings, the
     // service borrows the connection's protocol.
     terminationSignal.reset();
+    instanceLock.reset();
     stopTimer();
     window.reset();
     mainComponent = nullptr;
@@ -40,6 +41,11 @@ void LowrigEditorApplication::initialise(const juce::String&)
     if (options.showsWindow && !displayAvailable())
     {
         setApplicationReturnValue(1);
+        quit();
+        return;
+    }
+    if (isStandaloneApp() && !becomeTheOnlyEditor())
+    {
         quit();
         return;
     }
@@ -87,6 +93,35 @@ void LowrigEditorApplication::shutdown()
     if (skinLoaded)
         releaseSkinImages();
     skinLoaded = false;
+    instanceLock.reset();
+}
+
+bool LowrigEditorApplication::becomeTheOnlyEditor()
+{
+    instanceLock =
+        std::make_unique<InstanceLock>(InstanceLock::lockFolder(), [this] { bringWindowToFront(); });
+    if (instanceLock->isFirst())
+        return true;
+    if (instanceLock->askFirstToComeForward())
+        std::printf("Lowrig Editor is already running: its window was brought to the front.\n");
+    else
+    {
+        std::printf("Lowrig Editor is already running for this user, but it does not answer.\n");
+        setApplicationReturnValue(1);
+    }
+    std::fflush(stdout);
+    instanceLock.reset();
+    return false;
+}
+
+void LowrigEditorApplication::bringWindowToFront()
+{
+    Tolvane::logMessage(Tolvane::Info, "The editor was started again: bringing its window to the front");
+    if (window == nullptr)
+        return;
+    if (window->isMinimised())
+        window->setMinimised(false);
+    window->toFront(true);
 }
 
 bool LowrigEditorApplication::displayAvailable()

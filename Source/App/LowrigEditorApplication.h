@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/HidBackend.h"
+#include "App/InstanceLock.h"
 #include "App/TerminationSignal.h"
 #include "EditorService/DeviceConnectionPolicy.h"
 #include "EditorService/LowrigEditorService.h"
@@ -36,7 +37,8 @@ public:
 
     const juce::String getApplicationName() override { return "Lowrig Editor"; }
     const juce::String getApplicationVersion() override { return "1.2.1.0"; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    // JUCE's own lock is one file for every user of the machine; the program takes InstanceLock's.
+    bool moreThanOneInstanceAllowed() override { return true; }
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted(const juce::String&) override {}
@@ -57,6 +59,9 @@ private:
 
     // False, with the reason on standard error, when no display can be opened.
     static bool displayAvailable();
+    // False when another editor of this user runs; it was asked to come to the front.
+    bool becomeTheOnlyEditor();
+    void bringWindowToFront();
     void createWindow();
 
     const std::unique_ptr<HidBackend> backend;
@@ -71,4 +76,5 @@ private:
     // Owned by the window.
     MainComponent* mainComponent = nullptr;
     std::unique_ptr<TerminationSignal> terminationSignal;
+    std::unique_ptr<InstanceLock> instanceLock;
 };

@@ -10,6 +10,9 @@
 session_start() {
   local editor=$1 folder=$2 device=${3:-1}
   mkdir -p "$folder/config"
+  # A runtime folder of its own, so that the editor's one-per-user lock leaves the user's editor alone.
+  mkdir -p -m 700 "$folder/runtime"
+  export XDG_RUNTIME_DIR="$folder/runtime"
   SESSION_LOG="$folder/editor.log"
   SESSION_START_NS=$(date +%s%N)
   if [ "$device" = none ]; then
