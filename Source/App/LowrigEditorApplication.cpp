@@ -141,6 +141,7 @@ bool LowrigEditorApplication::displayAvailable()
 void LowrigEditorApplication::createWindow()
 {
     mainComponent = new MainComponent(settings.get(), service.get());
+    mainComponent->setDeviceNotice({backend->isSimulated(), false});
     window = std::make_unique<ZoomWindow>("Lowrig Editor", settings.get(), mainComponent,
                                           juce::Colours::black, 640, 426, 320, 213);
     mainComponent->onMaximise = [this]
