@@ -89,10 +89,10 @@ void Gate::pass()
 }
 
 DeviceApplication::DeviceApplication(Simulation::SimulatedHidBus& bus, const Lowrig::ServiceConfig& config,
-                                     Tolvane::ProtocolTimeouts protocolTimeouts)
-    : timeouts(protocolTimeouts), editorService(std::make_unique<LowrigEditorService>(&config)),
-      deviceManager(std::make_unique<Tolvane::USBDeviceManager>(
-          this, std::vector<uint32_t>{0x003F04D8, 0x003C04D8}, bus)),
+                                     Tolvane::ProtocolTimeouts timeouts)
+    : editorService(std::make_unique<LowrigEditorService>(&config)),
+      policy(std::make_unique<Lowrig::DeviceConnectionPolicy>(*editorService, bus,
+                                                              Lowrig::ConnectionOptions{20, timeouts})),
       scanThread([this] { scanLoop(); })
 {
 }
@@ -103,39 +103,26 @@ DeviceApplication::~DeviceApplication()
     scanThread.join();
     std::lock_guard<std::mutex> guard(appLock);
     editorService.reset();
-    connection.reset();
-    connectionPresent = false;
-    deviceManager.reset();
+    policy.reset();
 }
 
 void DeviceApplication::destroyService()
 {
+    scanning = false;
     std::lock_guard<std::mutex> guard(appLock);
     editorService.reset();
+}
+
+bool DeviceApplication::hasConnection()
+{
+    std::lock_guard<std::mutex> guard(appLock);
+    return policy->getDeviceInUse() != nullptr;
 }
 
 int DeviceApplication::linkState()
 {
     std::lock_guard<std::mutex> guard(appLock);
-    return connection ? connection->protocol->getLinkState() : -1;
-}
-
-std::vector<std::string> DeviceApplication::events()
-{
-    std::lock_guard<std::mutex> guard(eventLock);
-    return eventList;
-}
-
-bool DeviceApplication::heardEvent(const std::string& event)
-{
-    const auto list = events();
-    return std::find(list.begin(), list.end(), event) != list.end();
-}
-
-void DeviceApplication::addEvent(const std::string& event)
-{
-    std::lock_guard<std::mutex> guard(eventLock);
-    eventList.push_back(event);
+    return policy->getLinkState();
 }
 
 void DeviceApplication::scanLoop()
@@ -145,40 +132,16 @@ void DeviceApplication::scanLoop()
         if (scanning)
         {
             std::lock_guard<std::mutex> guard(appLock);
-            deviceManager->scan();
+            policy->scan();
+            // A new device object is made while the old one still exists, or after a scan that saw
+            // none in use, so a change of the pointer is a new device in use.
+            Tolvane::IUSBHIDDevice* now = policy->getDeviceInUse();
+            if (now != nullptr && now != deviceInUse)
+                ++connections;
+            deviceInUse = now;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-}
-
-void DeviceApplication::deviceAdded(Tolvane::IUSBHIDDevice* device)
-{
-    if (connection)
-        return;
-    connection = std::make_unique<Connection>();
-    connection->device = device;
-    connection->packetIO = std::make_unique<Tolvane::TolvaneUSBPacketIO>(device, 20);
-    connection->protocol =
-        std::make_unique<Tolvane::TolvaneProtocol>(connection->packetIO.get(), 2, timeouts);
-    connectionPresent = true;
-    ++connections;
-    if (editorService)
-        editorService->connect(connection->protocol.get());
-}
-
-void DeviceApplication::deviceRemoved(Tolvane::IUSBHIDDevice* device)
-{
-    if (connection && connection->device == device)
-    {
-        addEvent("disconnect entered");
-        if (editorService)
-            editorService->disconnect();
-        addEvent("disconnect returned");
-        connection.reset();
-        connectionPresent = false;
-        addEvent("connection destroyed");
-    }
-    device->close();
 }
 
 void ServiceTest::start(Simulation::SimulatedLowrigConfig deviceConfig, const Lowrig::ServiceConfig& config,

@@ -9,12 +9,8 @@ set -euo pipefail
 editor=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
-# An X server of its own, so that the pointer reaches this editor and no other test's window.
-if [ -z "${LOWRIG_END_TO_END_DISPLAY:-}" ]; then
-  LOWRIG_END_TO_END_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$@"
-fi
-
 source "$here/../../scripts/lib/editor-session.sh"
+session_own_display "$0" "$@"
 folder=$(mktemp -d)
 trap 'session_stop; rm -rf "$folder"' EXIT
 

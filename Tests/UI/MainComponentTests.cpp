@@ -486,7 +486,8 @@ TEST_F(OldFirmwareTest, FirmwareUpdateRequiredShowsTheNoticeAndAWhiteMenuUntilTh
     EXPECT_EQ(widget<SimpleLabel>("statusLine").getText(),
               "Editor Version: 1.2.1.0   -   Firmware Version: 1.1.9");
 
-    rig.service.disconnect();
+    rig.device.detach();
+    rig.scan();
     ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine1() == "Not Connected"; }));
     EXPECT_EQ(menu.getTextColour(false), juce::Colour(0xffaaaaaa));
     EXPECT_EQ(menu.getTextColour(true), juce::Colour(0xffffffff));
