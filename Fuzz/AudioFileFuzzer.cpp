@@ -7,21 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
 {
-struct Channels
-{
-    ~Channels()
-    {
-        delete[] left;
-        delete[] right;
-    }
-    double* left = nullptr;
-    double* right = nullptr;
-};
-
 void checkSamples(const double* left, const double* right, int frames)
 {
     for (int i = 0; i < frames; ++i)
@@ -34,11 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FuzzFile file;
     const char* path = file.write(data, size);
 
-    Channels channels;
+    double* leftArray = nullptr;
+    double* rightArray = nullptr;
     int frames = -1;
     int rate = 0;
     bool mono = false;
-    const bool read = Tolvane::readAudioFile(path, &channels.left, &channels.right, &frames, &rate, &mono);
+    const bool read = Tolvane::readAudioFile(path, &leftArray, &rightArray, &frames, &rate, &mono);
+    const std::unique_ptr<double[]> left(leftArray);
+    const std::unique_ptr<double[]> right(rightArray);
 
     int checkedRate = 0;
     bool checkedMono = false;
@@ -49,25 +42,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (read)
     {
-        FUZZ_CHECK(frames >= 0 && channels.left != nullptr && channels.right != nullptr);
+        FUZZ_CHECK(frames >= 0 && left != nullptr && right != nullptr);
         FUZZ_CHECK(rate == checkedRate && mono == checkedMono && rate == opened.getSampleRate());
         FUZZ_CHECK(frames == opened.getFrameCount());
-        checkSamples(channels.left, channels.right, frames);
+        checkSamples(left.get(), right.get(), frames);
         if (mono)
             for (int i = 0; i < frames; ++i)
-                FUZZ_CHECK(channels.left[i] == channels.right[i]);
+                FUZZ_CHECK(left[i] == right[i]);
     }
     if (opened.isOpen())
     {
         const int count = std::min(opened.getFrameCount(), 4096);
-        std::vector<double> left(static_cast<size_t>(count));
-        std::vector<double> right(static_cast<size_t>(count));
-        if (opened.readFirstFrames(count, left.data(), right.data()))
+        std::vector<double> firstLeft(static_cast<size_t>(count));
+        std::vector<double> firstRight(static_cast<size_t>(count));
+        if (opened.readFirstFrames(count, firstLeft.data(), firstRight.data()))
         {
-            checkSamples(left.data(), right.data(), count);
+            checkSamples(firstLeft.data(), firstRight.data(), count);
             if (read)
                 for (int i = 0; i < count; ++i)
-                    FUZZ_CHECK(left[i] == channels.left[i] && right[i] == channels.right[i]);
+                    FUZZ_CHECK(firstLeft[i] == left[i] && firstRight[i] == right[i]);
         }
     }
     return 0;

@@ -40,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     for (const ArchiveCabinet& item : archive.cabinets)
         FUZZ_CHECK(item.slot >= 0 && item.slot < static_cast<int32_t>(cabinetSlotCount));
-    if (archive.globals != nullptr && archive.globals->size() > globalsEntryCount)
+    // A bundle of nothing is no bundle, and a globals map too large to write is not written.
+    const bool empty = archive.versionInfo == nullptr && archive.firmwareImage == nullptr &&
+                       archive.cabinets.empty() && archive.globals == nullptr;
+    if (empty || (archive.globals != nullptr && archive.globals->size() > globalsEntryCount))
         return 0;
 
     static const juce::File target = juce::File::getSpecialLocation(juce::File::tempDirectory)

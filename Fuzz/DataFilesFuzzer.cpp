@@ -113,25 +113,32 @@ void checkFirmwareImage(ChunkedStream stream, const uint8_t* data, size_t size)
 }
 } // namespace
 
-// The first byte chooses the stream: bit 0 set for one that never reports its end, the other
-// bits the most bytes one read hands out (0 for no limit).
+// The first byte chooses the reader (bits 0..2) and the stream: bit 3 set for one that never
+// reports its end, bits 4..7 the most bytes one read hands out (2^(n-1), or no limit for 0).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput input(data, size);
     const uint8_t shape = input.byte();
-    const size_t chunk = (shape >> 1) == 0 ? SIZE_MAX : static_cast<size_t>(shape >> 1);
-    const bool reportsEnd = (shape & 1) == 0;
-    const uint8_t* text = input.current();
-    const size_t length = input.remaining();
-    auto stream = [&]
+    const unsigned chunkBits = shape >> 4;
+    const size_t chunk = chunkBits == 0 ? SIZE_MAX : size_t(1) << (chunkBits - 1);
+    ChunkedStream stream(input.current(), input.remaining(), chunk, (shape & 8) == 0);
+    switch (shape & 7)
     {
-        return ChunkedStream(text, length, chunk, reportsEnd);
-    };
-
-    checkDataFile(stream());
-    checkCabinet(stream());
-    checkGlobals(stream());
-    checkVersionText(stream());
-    checkFirmwareImage(stream(), text, length);
+    case 0:
+        checkCabinet(stream);
+        break;
+    case 1:
+        checkGlobals(stream);
+        break;
+    case 2:
+        checkVersionText(stream);
+        break;
+    case 3:
+        checkFirmwareImage(stream, input.current(), input.remaining());
+        break;
+    default:
+        checkDataFile(stream);
+        break;
+    }
     return 0;
 }

@@ -195,19 +195,12 @@ namespace
 {
 Bytes floatWav(uint32_t rate, const std::vector<float>& values)
 {
-    Bytes samples;
-    for (float value : values)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        appendLE(samples, bits, 4);
-    }
     WavFormat format;
     format.tag = 3;
     format.channels = 1;
     format.sampleRate = rate;
     format.sampleSize = 32;
-    return wavFile({fmtChunk(format), dataChunk(samples)});
+    return wavFile({fmtChunk(format), dataChunk(floatsLE(values))});
 }
 
 std::string handBuiltFixture(const char* name)

@@ -22,18 +22,6 @@ Bytes samplesLE(std::initializer_list<int64_t> values, int width)
     return bytes;
 }
 
-Bytes floatsLE(std::initializer_list<float> values)
-{
-    Bytes bytes;
-    for (float value : values)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        appendLE(bytes, bits, 4);
-    }
-    return bytes;
-}
-
 WavFormat format(uint16_t channels, uint32_t rate, uint16_t bits, uint16_t tag = 1)
 {
     WavFormat f;
