@@ -4,7 +4,9 @@
 #   scripts/fuzz.sh [seconds per target, default 600]
 # New inputs that widen coverage go to build/fuzz/work/<target>; crashes, hangs (an input taking
 # over a second), leaks and oversized allocations to build/fuzz/findings/<target>. Copy a finding
-# into Fuzz/Reproducers/<target> once it is fixed. Ends with each target's executions and
+# into Fuzz/Reproducers/<target> once it is fixed. Each target runs in libFuzzer's fork mode,
+# which goes on after a hang: on a loaded machine a fast input can miss the second, so each hang
+# is run again at the end to show what it costs alone. Ends with each target's executions and
 # coverage, and fails when any target found something.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,8 +24,8 @@ while read -r name binary seeds; do
   [ -n "$name" ] || continue
   mkdir -p "$build/work/$name" "$build/findings/$name"
   # shellcheck disable=SC2086 # the seed folders are separate arguments
-  nice -n 10 "$binary" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=1024 -malloc_limit_mb=256 \
-    -max_len=65536 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/findings/$name/" \
+  nice -n 10 "$binary" -fork=1 -ignore_timeouts=1 -max_total_time="$seconds" -timeout=1 -rss_limit_mb=1024 \
+    -malloc_limit_mb=256 -max_len=65536 -close_fd_mask=1 -artifact_prefix="$build/findings/$name/" \
     "$build/work/$name" $seeds >"$build/logs/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")
@@ -36,13 +38,18 @@ done
 
 printf '%-16s %12s %8s %8s %s\n' target executions cov ft findings
 for name in "${names[@]}"; do
-  log="$build/logs/$name.log"
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)
-  cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
+  last=$(grep -E '^#[0-9]+: cov: ' "$build/logs/$name.log" | tail -1 || true)
+  runs=$(sed -n 's/^#\([0-9]*\):.*/\1/p' <<<"$last")
+  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
   found=$(find "$build/findings/$name" -type f | wc -l)
   printf '%-16s %12s %8s %8s %s\n' "$name" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$found"
   [ "$found" -eq 0 ] || failed=1
 done
+while read -r name binary seeds; do
+  for hang in "$build/findings/$name"/timeout-*; do
+    [ -e "$hang" ] || continue
+    echo "$name: $(basename "$hang") alone: $("$binary" -runs=1 "$hang" 2>&1 | grep -o 'Executed .* ms' | sed 's/.* in //')"
+  done
+done <"$build/fuzz-targets.txt"
 exit "$failed"
