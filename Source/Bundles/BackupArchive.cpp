@@ -94,6 +94,46 @@ Result readEntryContents(juce::InputStream& stream, const ZipEntryLayout& layout
     return Result::success;
 }
 
+// Reads every recognised entry of a zip whose directory checkZipDirectory found to be layouts.
+Result readCheckedEntries(juce::ZipFile& zip, const std::vector<ZipEntryLayout>& layouts,
+                          LowrigArchive& archive)
+{
+    if (zip.getNumEntries() != static_cast<int>(layouts.size()))
+        return TOLVANE_ERROR("Not a valid backup file");
+    std::vector<uint8_t> contents;
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        const ZipEntryLayout& layout = layouts[i];
+        const juce::String name =
+            juce::String::fromUTF8(layout.name.data(), static_cast<int>(layout.name.size()));
+        const juce::ZipFile::ZipEntry& entry = *zip.getEntry(static_cast<int>(i));
+        if (entry.filename != name || entry.uncompressedSize != layout.uncompressedSize)
+            return TOLVANE_ERROR("Not a valid backup file");
+        const EntryKind kind = classifyEntry(name);
+        if (kind == EntryKind::Skipped)
+            continue;
+        if (kind == EntryKind::Unrecognised)
+        {
+            logMessage(Warning, "Unrecognized entry in backup archive: '%s'", name.toRawUTF8());
+            continue;
+        }
+        std::unique_ptr<juce::InputStream> entryStream(zip.createStreamForEntry(static_cast<int>(i)));
+        if (entryStream == nullptr)
+        {
+            logMessage(Warning, "Failed to open stream for archive entry - skipping");
+            continue;
+        }
+        Result result = readEntryContents(*entryStream, layout, contents);
+        if (!result.ok)
+            return result;
+        Tolvane::MemoryInputStream stream(contents);
+        result = readEntry(kind, stream, archive);
+        if (!result.ok)
+            return result;
+    }
+    return Result::success;
+}
+
 Result writeEntries(const LowrigArchive& archive, ArchiveEntryList& entries)
 {
     if (archive.versionInfo != nullptr)
@@ -142,40 +182,7 @@ Result readBackupBundle(const void* data, size_t size, LowrigArchive& archive)
 
     juce::MemoryInputStream source(data, size, false);
     juce::ZipFile zip(source);
-    if (zip.getNumEntries() != static_cast<int>(layouts.size()))
-        return TOLVANE_ERROR("Not a valid backup file");
-    std::vector<uint8_t> contents;
-    for (size_t i = 0; i < layouts.size(); ++i)
-    {
-        const ZipEntryLayout& layout = layouts[i];
-        const juce::String name =
-            juce::String::fromUTF8(layout.name.data(), static_cast<int>(layout.name.size()));
-        const juce::ZipFile::ZipEntry& entry = *zip.getEntry(static_cast<int>(i));
-        if (entry.filename != name || entry.uncompressedSize != layout.uncompressedSize)
-            return TOLVANE_ERROR("Not a valid backup file");
-        const EntryKind kind = classifyEntry(name);
-        if (kind == EntryKind::Skipped)
-            continue;
-        if (kind == EntryKind::Unrecognised)
-        {
-            logMessage(Warning, "Unrecognized entry in backup archive: '%s'", name.toRawUTF8());
-            continue;
-        }
-        std::unique_ptr<juce::InputStream> entryStream(zip.createStreamForEntry(static_cast<int>(i)));
-        if (entryStream == nullptr)
-        {
-            logMessage(Warning, "Failed to open stream for archive entry - skipping");
-            continue;
-        }
-        result = readEntryContents(*entryStream, layout, contents);
-        if (!result.ok)
-            return result;
-        Tolvane::MemoryInputStream stream(contents);
-        result = readEntry(kind, stream, archive);
-        if (!result.ok)
-            return result;
-    }
-    return Result::success;
+    return readCheckedEntries(zip, layouts, archive);
 }
 
 Result writeBackupBundle(const LowrigArchive& archive, const juce::File& target)
