@@ -4,6 +4,7 @@
 #include "App/SettingsFile.h"
 #include "App/SimulatedDeviceMode.h"
 #include "UI/Skin/SkinImages.h"
+#include "UI/Window/DisplayRefreshRate.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,10 @@ void LowrigEditorApplication::initialise(const juce::String&)
     settings = openSettingsFile();
     loadSkin(openResourceFile(juce::File::getSpecialLocation(juce::File::currentExecutableFile)));
     skinLoaded = true;
+    // Decoding the window's two large images is most of the time to the first paint; side by
+    // side, and beside the rest of start-up, it takes half as long.
+    if (options.showsWindow)
+        decodeSkinImagesAhead({SkinImageID::Background, SkinImageID::FXDialFilm});
     backend->start();
     hidStarted = true;
     service = std::make_unique<Lowrig::LowrigEditorService>(&options.serviceConfig);
@@ -140,6 +145,7 @@ bool LowrigEditorApplication::displayAvailable()
 
 void LowrigEditorApplication::createWindow()
 {
+    assumeCommonRefreshRateWhereUnknown();
     mainComponent = new MainComponent(settings.get(), service.get());
     mainComponent->setDeviceNotice({backend->isSimulated(), false});
     window = std::make_unique<ZoomWindow>("Lowrig Editor", settings.get(), mainComponent,
