@@ -858,11 +858,6 @@ void SimulatedLowrigDevice::turnKnob(uint16_t address, float value)
     core->turnKnob(address, value);
 }
 
-void SimulatedLowrigDevice::turnKnob(uint16_t address, float value)
-{
-    core->sendParameterChanged(address, value);
-}
-
 void SimulatedLowrigDevice::sendNotify(const std::vector<uint8_t>& payload)
 {
     core->sendNotify(payload);

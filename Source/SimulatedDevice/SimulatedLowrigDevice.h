@@ -111,8 +111,6 @@ public:
     void turnKnob(uint16_t address, float value);
     // A NOTIFY message from the device, payload cut to 62 bytes.
     void sendNotify(const std::vector<uint8_t>& payload = {});
-    // A knob (or any control) turned on the device to value: PARAMETER_CHANGED for address.
-    void turnKnob(uint16_t address, float value);
 
     // Faults. injectFault acts on the occurrence-th host message of messageType from now on
     // (1 = the next one), once.

@@ -1,5 +1,6 @@
 #include "ApplicationTestSupport.h"
 
+#include "HostFirmwareGuard.h"
 #include "SimulatedDevice/DeviceFirmwareFormat.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
@@ -29,7 +30,7 @@ ApplicationOptions shippedPolling()
 
 Simulation::SimulatedLowrigConfig lowrigAt(const std::string& path)
 {
-    Simulation::SimulatedLowrigConfig config;
+    Simulation::SimulatedLowrigConfig config = withHostFirmwareGuard();
     config.path = path;
     return config;
 }
