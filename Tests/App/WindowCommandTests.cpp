@@ -1,4 +1,5 @@
 #include "ApplicationTestSupport.h"
+#include "HostFirmwareGuard.h"
 #include "Bundles/BackupArchive.h"
 #include "MenuKeys.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
@@ -57,11 +58,8 @@ protected:
 
 TEST_F(WindowCommandTest, AnOldDeviceUpdatedFromTheMenuShowsItsNewVersion)
 {
-    Simulation::SimulatedLowrigConfig config;
+    Simulation::SimulatedLowrigConfig config = withHostFirmwareGuard();
     config.dspVersion = {1, 1, 9};
-    // Off the bus long enough for a scan to see it gone: a device that comes back under a new path
-    // before its removal was seen is not taken again (yet).
-    config.restartDelayMs = 2000;
     Simulation::SimulatedLowrigDevice device(config);
     startSimulated();
     device.attach(bus);
