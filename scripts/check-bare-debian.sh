@@ -99,8 +99,9 @@ if [ "$(cat "$base/.lowrig-bare-debian" 2>/dev/null)" != complete ]; then
   fi
   if ! command -v debootstrap >/dev/null; then
     say "installing debootstrap"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap
+    { apt-get update -qq &&
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap; } \
+      >>"$log" 2>&1 || die "could not install debootstrap; see $log"
   fi
   say "debootstrap --variant=minbase $suite from $mirror into $base"
   mkdir -p "$base"
