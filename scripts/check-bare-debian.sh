@@ -116,12 +116,23 @@ mounted_under() { awk -v p="$1" '$5 == p || index($5, p "/") == 1 { print $5 }' 
 
 # Ends processes still running inside the root (only ones this script started, e.g. a stray
 # Xvfb), then unmounts what was mounted, deepest first.
-cleanup() {
-  local pid target
+in_root() {
+  local pid
   for pid in /proc/[0-9]*; do
-    target=$(readlink "$pid/root" 2>/dev/null) || continue
-    if [ "$target" = "$root" ]; then kill -KILL "${pid#/proc/}" 2>/dev/null || true; fi
+    [ "$(readlink "$pid/root" 2>/dev/null)" != "$root" ] || echo "${pid#/proc/}"
   done
+}
+cleanup() {
+  local pids target
+  pids=$(in_root)
+  if [ -n "$pids" ]; then
+    # shellcheck disable=SC2086  # one word per process id
+    kill -TERM $pids 2>/dev/null || true
+    for _ in 1 2 3 4 5; do sleep 1; [ -n "$(in_root)" ] || break; done
+    pids=$(in_root)
+    # shellcheck disable=SC2086
+    [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
+  fi
   mounted_under "$root" | sort -r | while read -r target; do
     umount "$target" 2>/dev/null || umount -l "$target" || true
   done
@@ -135,7 +146,8 @@ fi
 say "copying the minimal root to $root"
 cp -a "$base" "$root"
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # apt inside reaches the same Debian mirror as the host: its Debian entries (updates and security
 # included, so that package versions match the host's), its proxy if it has one, and its name
@@ -145,7 +157,8 @@ components=$(awk -v s="$suite" '$2 == s { $1 = $2 = ""; print substr($0, 3); exi
   echo "deb $mirror $suite ${components:-main}"
   awk -v s="$suite" '$2 != s { print "deb " $0 }' <<<"$entries"
 } >"$root/etc/apt/sources.list"
-apt-config dump | grep -E '^Acquire::https?::Proxy' >"$root/etc/apt/apt.conf.d/90host-proxy" || true
+proxy=$(apt-config dump | grep -E '^Acquire::https?::Proxy' || true)
+[ -z "$proxy" ] || echo "$proxy" >"$root/etc/apt/apt.conf.d/90host-proxy"
 cp /etc/resolv.conf /etc/hosts "$root/etc/"
 # Package scripts must not start daemons in a chroot.
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
@@ -159,7 +172,7 @@ mount --bind /dev/shm "$root/dev/shm"
 
 # A clean checkout made on the host, as CI makes it, so git need not be in the root; shared/
 # beside it without write bits, as CI has it.
-say "cloning $revision ($sha) into /root/lowrig"
+say "cloning $sha${revision:+ ($revision)} into /root/lowrig"
 git clone --quiet --no-checkout "$repo" "$root/root/lowrig"
 git -C "$root/root/lowrig" cat-file -e "$sha^{commit}" 2>/dev/null ||
   git -C "$root/root/lowrig" fetch --quiet "$repo" "$sha"
@@ -195,8 +208,11 @@ done
 say "running CI=true bash .ci/run in the root; log: $log"
 start=$(date +%s)
 status=0
+# In the background, so that a signal to this script is handled at once (bash runs traps only
+# between foreground commands); cleanup then ends what is left in the root.
 "${launcher[@]}" chroot "$root" /usr/bin/env -i "${env_vars[@]}" \
-  /bin/bash -c 'cd /root/lowrig && exec bash .ci/run' </dev/null >>"$log" 2>&1 || status=$?
+  /bin/bash -c 'cd /root/lowrig && exec bash .ci/run' </dev/null >>"$log" 2>&1 &
+wait "$!" || status=$?
 elapsed=$(($(date +%s) - start))
 
 # --- Summary ---------------------------------------------------------------------------------
