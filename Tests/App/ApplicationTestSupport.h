@@ -47,6 +47,7 @@ inline ApplicationOptions quickOptions(int settleMs = 10)
     ApplicationOptions options;
     options.pollIntervalMs = 10;
     options.showsWindow = false;
+    options.startsUpdateCheck = false;
     options.readTimeoutMs = 20;
     options.protocolTimeouts.transactionMs = 2000;
     options.protocolTimeouts.pingMs = 1000;
