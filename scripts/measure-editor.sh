@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build/normal"}
 idle_seconds=${2:-20}
-editor="$build/Source/App/LowrigEditor_artefacts/RelWithDebInfo/Lowrig Editor"
+editor="$build/Source/App/LowrigEditor_artefacts/RelWithDebInfo/lowrig-editor"
 timer="$build/Tools/FirstPaintTimer/FirstPaintTimer"
 
 if [ -z "${LOWRIG_MEASURE_DISPLAY:-}" ]; then
