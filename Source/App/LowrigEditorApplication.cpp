@@ -43,7 +43,7 @@ LowrigEditorApplication::~LowrigEditorApplication()
 void LowrigEditorApplication::initialise(const juce::String&)
 {
     settings = openSettingsFile();
-    loadSkin(openResourceFile(juce::File::getSpecialLocation(juce::File::currentExecutableFile)));
+    loadSkin(openResourceFile(runningProgramFile()));
     skinLoaded = true;
     backend->start();
     hidStarted = true;

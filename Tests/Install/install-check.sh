@@ -67,7 +67,8 @@ start)
   prefix="$work/prefix"
   install_into "$prefix"
   source "$here/../../scripts/lib/editor-session.sh"
-  session_start "$prefix/bin/lowrig-editor" "$work/session"
+  # Found on PATH by its bare name, as the desktop entry starts it.
+  PATH="$prefix/bin:$PATH" session_start lowrig-editor "$work/session"
   show_log() {
     if session_has_exited && [ ! -s "$SESSION_LOG" ]; then
       echo "the editor ended at once and silently: another editor on this machine holds JUCE's single-instance lock" >&2
