@@ -14,6 +14,25 @@
 #include <thread>
 #include <vector>
 
+// A TCP socket bound to 127.0.0.1 at a free port, which goes into port; -1 when that fails.
+inline int bindLoopbackSocket(int& port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    {
+        port = ntohs(address.sin_port);
+        return fd;
+    }
+    if (fd >= 0)
+        close(fd);
+    return -1;
+}
+
 // A small HTTP/1.0 server on 127.0.0.1 at a port of its own, serving one test: each path answers
 // with the raw reply given for it (404 for others). While holding, requests are read and left
 // unanswered until release. Every function may be called from any thread.
@@ -22,16 +41,12 @@ class LoopbackHttpServer
 public:
     LoopbackHttpServer()
     {
-        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            listen(listener, 8) != 0 ||
-            getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        listener = bindLoopbackSocket(boundPort);
+        if (listener < 0 || listen(listener, 8) != 0)
+        {
+            boundPort = 0;
             return;
-        boundPort = ntohs(address.sin_port);
+        }
         if (pipe2(wake, O_CLOEXEC) != 0)
             return;
         serving = std::thread([this] { serve(); });
@@ -255,17 +270,7 @@ private:
 class RefusingPort
 {
 public:
-    RefusingPort()
-    {
-        socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (socketFd >= 0 && bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-            getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            boundPort = ntohs(address.sin_port);
-    }
+    RefusingPort() { socketFd = bindLoopbackSocket(boundPort); }
     ~RefusingPort()
     {
         if (socketFd >= 0)
