@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures the built editor under Xvfb, with the simulated device and with no device: the time from
 # start to the first painted window (median of five starts, by the FirstPaintTimer tool), the CPU
-# used while idle and the resident memory once running; and the first paint with the update check
-# asking a server that never answers, beside the check turned off.
+# used while idle, the wake-ups per second of each thread while idle and the resident memory once
+# running; and the first paint with the update check asking a server that never answers, beside
+# the check turned off.
 # usage: scripts/measure-editor.sh [BUILD_FOLDER] [IDLE_SECONDS]   (default: build/normal, 20)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -59,6 +60,15 @@ first_paint_ms() {
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$SESSION_PID/stat"; }
 
+# One line per thread: its id, the times it has slept so far (its wake-ups) and its name.
+thread_switches() {
+  local task
+  for task in /proc/"$SESSION_PID"/task/*; do
+    awk -v id="${task##*/}" -v name="$(cat "$task/comm")" \
+      '/^voluntary_ctxt_switches/ { n += $2 } END { print id, n, name }' "$task/status"
+  done
+}
+
 measure() {
   local label=$1 device=$2 paint
   paint=$(first_paint_ms "$device")
@@ -72,14 +82,20 @@ measure() {
   until [ "$(date +%s)" -ge "$settled" ]; do sleep 0.2; done
   local ticks_before ticks_after end
   ticks_before=$(cpu_ticks)
+  thread_switches >"$folder/switches-before"
   end=$(($(date +%s) + idle_seconds))
   until [ "$(date +%s)" -ge "$end" ]; do sleep 0.5; done
   ticks_after=$(cpu_ticks)
+  thread_switches >"$folder/switches-after"
   local rss
   rss=$(awk '/VmRSS/ { print $2 " " $3 }' "/proc/$SESSION_PID/status")
   awk -v label="$label" -v ms="$paint" -v t=$((ticks_after - ticks_before)) -v hz="$(getconf CLK_TCK)" \
     -v s="$idle_seconds" -v rss="$rss" \
     'BEGIN { printf "%-17s first paint %6.1f ms   idle CPU %.2f %% of one core   resident %s\n", label ":", ms, 100 * t / hz / s, rss }'
+  awk -v s="$idle_seconds" 'NR == FNR { before[$1] = $2; next }
+    { name = $3; for (i = 4; i <= NF; ++i) name = name " " $i
+      rate = ($2 - before[$1]) / s; if (rate >= 1) printf "    %-16s %7.1f wake-ups/s\n", name, rate }' \
+    "$folder/switches-before" "$folder/switches-after"
   session_stop
 }
 

@@ -98,6 +98,7 @@ void LowrigEditorApplication::shutdown()
 void LowrigEditorApplication::createWindow()
 {
     mainComponent = new MainComponent(settings.get(), service.get());
+    mainComponent->setDeviceNotice({backend->isSimulated(), false});
     window = std::make_unique<ZoomWindow>("Lowrig Editor", settings.get(), mainComponent,
                                           juce::Colours::black, 640, 426, 320, 213);
     mainComponent->onMaximise = [this]

@@ -26,6 +26,7 @@ public:
     void start() override;
     void stop() override;
     Tolvane::HidApi& api() override { return bus; }
+    bool isSimulated() const override { return true; }
 
 private:
     void timerCallback() override;

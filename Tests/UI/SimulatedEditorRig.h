@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The editor service over a simulated Lowrig device on a simulated HID bus, connected the way the
 // application connects the device in use, with waits short enough for tests. The test's thread is
@@ -113,6 +114,26 @@ protected:
             if (it->address == address)
                 return it->value == value;
         return false;
+    }
+
+    // The values the device received for the parameter at address, oldest first.
+    std::vector<float> writesOf(uint16_t address)
+    {
+        std::vector<float> values;
+        for (const auto& received : rig.device.receivedParameters())
+            if (received.address == address)
+                values.push_back(received.value);
+        return values;
+    }
+
+    // Waits until a write sent now has reached the device: every write sent before it has, too.
+    // The write goes to the output selector, which the tests that use this leave alone.
+    void awaitBarrier()
+    {
+        const auto before = writesOf(Lowrig::OutputSelect).size();
+        ASSERT_TRUE(
+            rig.service.setParameterValue(Lowrig::OutputSelect, {Lowrig::ParameterValue::Integer, 1}).ok);
+        ASSERT_TRUE(dispatchUntil([&] { return writesOf(Lowrig::OutputSelect).size() == before + 1; }));
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
