@@ -70,9 +70,6 @@ start)
   # Found on PATH by its bare name, as the desktop entry starts it.
   PATH="$prefix/bin:$PATH" session_start lowrig-editor "$work/session"
   show_log() {
-    if session_has_exited && [ ! -s "$SESSION_LOG" ]; then
-      echo "the editor ended at once and silently: another editor on this machine holds JUCE's single-instance lock" >&2
-    fi
     echo "--- editor log" >&2
     cat "$SESSION_LOG" >&2
   }
