@@ -18,6 +18,7 @@ protected:
     {
         const juce::PropertiesFile::Options options = settingsOptions();
         juce::PropertiesFile file(settingsFileLocation(options), options);
+        file.setValue("checkForUpdates", true);
         file.setValue("updateCheckURL", juce::String(url));
         file.setValue("supportURL", "http://127.0.0.1:9/support/");
         ASSERT_TRUE(file.save());
