@@ -13,14 +13,16 @@ session_own_display() {
 
 # session_start EDITOR FOLDER [DEVICE]: starts the editor with its settings in FOLDER/config and its
 # log in FOLDER/editor.log, on the simulated device given by DEVICE (LOWRIG_SIMULATED_DEVICE's
-# value, "1" when left out) or, with DEVICE "none", on the real USB stack. Sets SESSION_PID,
-# SESSION_LOG and SESSION_START_NS.
+# value, "1" when left out) or, with DEVICE "none", on the real USB stack. Unless the folder holds
+# a settings file already, the editor gets one that turns the update check off, so that a session
+# asks no server. Sets SESSION_PID, SESSION_LOG and SESSION_START_NS.
 session_start() {
   local editor=$1 folder=$2 device=${3:-1}
   mkdir -p "$folder/config"
   # A runtime folder of its own, so that the editor's one-per-user lock leaves the user's editor alone.
   mkdir -p -m 700 "$folder/runtime"
   export XDG_RUNTIME_DIR="$folder/runtime"
+  [ -f "$folder/config/Lowrig Editor/Lowrig Editor.settings" ] || session_write_settings "$folder" checkForUpdates 0
   SESSION_LOG="$folder/editor.log"
   SESSION_START_NS=$(date +%s%N)
   if [ "$device" = none ]; then
@@ -29,6 +31,23 @@ session_start() {
     XDG_CONFIG_HOME="$folder/config" LOWRIG_SIMULATED_DEVICE="$device" "$editor" >"$SESSION_LOG" 2>&1 &
   fi
   SESSION_PID=$!
+}
+
+# session_write_settings FOLDER [KEY VALUE]...: the editor's settings file in FOLDER/config, holding
+# these keys only (values without XML specials).
+session_write_settings() {
+  local folder=$1
+  shift
+  mkdir -p "$folder/config/Lowrig Editor"
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<PROPERTIES>'
+    while [ $# -ge 2 ]; do
+      echo "  <VALUE name=\"$1\" val=\"$2\"/>"
+      shift 2
+    done
+    echo '</PROPERTIES>'
+  } >"$folder/config/Lowrig Editor/Lowrig Editor.settings"
 }
 
 # session_await DESCRIPTION SECONDS COMMAND...: polls COMMAND until it succeeds; fails after SECONDS.
