@@ -28,7 +28,7 @@ set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
 set(LOWRIG_USES_JuceModules "")
 set(LOWRIG_USES_UpdateCheck Core JuceModules)
-set(LOWRIG_USES_UI Core DeviceData EditorService JuceModules)
+set(LOWRIG_USES_UI Core DeviceData DataFiles Bundles CabinetImport BuiltInData EditorService JuceModules)
 set(LOWRIG_USES_App Core DeviceLink DeviceProtocol EditorService SimulatedDevice UpdateCheck UI JuceModules)
 
 # Each library publishes an include root holding only a link to its own folder, so that

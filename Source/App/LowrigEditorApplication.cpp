@@ -1,6 +1,7 @@
 #include "App/LowrigEditorApplication.h"
 
 #include "App/ResourceLocation.h"
+#include "App/ScriptedFileDialogs.h"
 #include "App/SettingsFile.h"
 #include "App/SimulatedDeviceMode.h"
 #include "UI/Skin/SkinImages.h"
@@ -155,7 +156,10 @@ bool LowrigEditorApplication::displayAvailable()
 void LowrigEditorApplication::createWindow()
 {
     assumeCommonRefreshRateWhereUnknown();
-    mainComponent = new MainComponent(settings.get(), service.get());
+    CommandOptions commands;
+    commands.dialogs = fileDialogsFromEnvironment(backend->isSimulated());
+    commands.builtInFirmwareAllowed = backend->isSimulated();
+    mainComponent = new MainComponent(settings.get(), service.get(), std::move(commands));
     mainComponent->setDeviceNotice({backend->isSimulated(), false});
     window = std::make_unique<ZoomWindow>("Lowrig Editor", settings.get(), mainComponent,
                                           juce::Colours::black, 640, 426, 320, 213);

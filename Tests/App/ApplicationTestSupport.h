@@ -35,6 +35,10 @@ public:
             ++*stops;
     }
     Tolvane::HidApi& api() override { return bus; }
+    bool isSimulated() const override { return simulated; }
+
+    // Whether the application takes the devices on this bus for the simulated device.
+    bool simulated = false;
 
 private:
     Simulation::SimulatedHidBus& bus;

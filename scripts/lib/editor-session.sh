@@ -161,3 +161,74 @@ session_stop() {
     session_await "the editor to exit" 10 session_has_exited || kill -KILL "$SESSION_PID" 2>/dev/null || true
   fi
 }
+
+# session_open_menu SX SY: clicks skin point (SX, SY) until a popup menu is open.
+session_clicked_open_menu() {
+  session_find_menu && return 0
+  session_click "$1" "$2"
+  local tries=0
+  while [ $tries -lt 10 ]; do
+    session_find_menu && return 0
+    sleep 0.05
+    tries=$((tries + 1))
+  done
+  return 1
+}
+session_open_menu() { session_await "a menu at $1,$2" 20 session_clicked_open_menu "$1" "$2"; }
+
+# session_choose SX SY INDEX COUNT: opens the menu of the button at skin point (SX, SY) and clicks
+# item INDEX of its COUNT.
+session_choose() {
+  session_open_menu "$1" "$2" && session_click_menu_item "$3" "$4"
+}
+
+session_find_alert() {
+  SESSION_ALERT=$(xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1)
+  [ -n "$SESSION_ALERT" ]
+}
+
+# session_alert_took_return: presses Return in the open alert; true once it has closed.
+session_alert_took_return() {
+  session_find_alert || return 0
+  xdotool windowfocus --sync "$SESSION_ALERT" key Return 2>/dev/null || true
+  sleep 0.05
+  ! session_find_alert
+}
+
+# session_dismiss_alert: waits for the error alert, then presses its button until it closes.
+session_dismiss_alert() {
+  session_await "the error alert" 20 session_find_alert || return 1
+  session_await "the alert to close" 20 session_alert_took_return
+}
+
+# session_temp_folder: sets SESSION_FOLDER to a new folder, removed with the editor stopped at exit.
+session_temp_folder() {
+  SESSION_FOLDER=$(mktemp -d)
+  trap 'session_stop; rm -rf "$SESSION_FOLDER"' EXIT
+}
+
+# session_fail MESSAGE...: reports a failed step with the editor's status and log, then exits 1.
+session_fail() {
+  echo "FAILED: $*" >&2
+  if session_has_exited; then
+    wait "$SESSION_PID" 2>/dev/null && echo "editor status 0" >&2 || echo "editor status $?" >&2
+  else
+    echo "the editor still runs: stopping it" >&2
+    session_stop
+  fi
+  echo "--- editor log" >&2
+  cat "$SESSION_LOG" >&2
+  exit 1
+}
+fail() { session_fail "$@"; }
+
+# session_quit: fails when the service reported an error, then quits through the close button
+# (skin 594, 14, 32 x 32) and fails unless the editor exits with status 0.
+session_quit() {
+  if grep -qE 'EdSvc error' "$SESSION_LOG"; then
+    session_fail "the service reported an error"
+  fi
+  session_click 610 30
+  session_await "the editor to exit" 20 session_has_exited || session_fail "the close button did not quit"
+  wait "$SESSION_PID" || session_fail "the editor exited with status $?"
+}
