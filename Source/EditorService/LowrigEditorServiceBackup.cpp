@@ -36,8 +36,11 @@ Result LowrigEditorService::runBackup(TaskRun& run, const ProgressFunction& prog
     LowrigArchive archive;
     archive.globals = std::make_unique<GlobalsMap>();
     GlobalsMap& globals = *archive.globals;
-    if (!callProtocol(run, [&globals](TolvaneProtocol& device) { return device.getGlobals(globals); }).ok)
-        return taskFailure(run, TOLVANE_ERROR("Failed to get globals"));
+    if (const Result failed = callOrReport(
+            run, [&globals](TolvaneProtocol& device) { return device.getGlobals(globals); },
+            [] { return TOLVANE_ERROR("Failed to get globals"); });
+        !failed.ok)
+        return failed;
 
     for (unsigned slot = 0; slot < Tolvane::TolvaneData::cabinetSlotCount; ++slot)
     {
@@ -47,17 +50,20 @@ Result LowrigEditorService::runBackup(TaskRun& run, const ProgressFunction& prog
             progress(slot / 3.0);
         logMessage(Tolvane::Debug, "Backup cabData %d", slot);
         float* samples = cabinet.samples.data();
-        if (!callProtocol(run, [slot, samples](TolvaneProtocol& device)
-                          { return device.getCabinetData(slot, samples); })
-                 .ok)
-            return taskFailure(run, TOLVANE_ERROR("Failed to get cabinet data"));
+        if (const Result failed = callOrReport(
+                run,
+                [slot, samples](TolvaneProtocol& device) { return device.getCabinetData(slot, samples); },
+                [] { return TOLVANE_ERROR("Failed to get cabinet data"); });
+            !failed.ok)
+            return failed;
         std::copy(samples, samples + cabinetHalfSampleCount, samples + cabinetHalfSampleCount);
         logMessage(Tolvane::Debug, "Backup cabName %d", slot);
         std::string& name = cabinet.name;
-        if (!callProtocol(run, [slot, &name](TolvaneProtocol& device)
-                          { return device.getCabinetName(slot, name); })
-                 .ok)
-            return taskFailure(run, TOLVANE_ERROR("Failed to get cabinet name"));
+        if (const Result failed = callOrReport(
+                run, [slot, &name](TolvaneProtocol& device) { return device.getCabinetName(slot, name); },
+                [] { return TOLVANE_ERROR("Failed to get cabinet name"); });
+            !failed.ok)
+            return failed;
     }
 
     setState(run, Idle);
@@ -75,8 +81,11 @@ Result LowrigEditorService::runRestore(TaskRun& run, const LowrigArchive& archiv
     if (archive.globals)
     {
         const GlobalsMap& globals = *archive.globals;
-        if (!callProtocol(run, [&globals](TolvaneProtocol& device) { return device.setGlobals(globals); }).ok)
-            return taskFailure(run, TOLVANE_ERROR("Failed to set globals"));
+        if (const Result failed = callOrReport(
+                run, [&globals](TolvaneProtocol& device) { return device.setGlobals(globals); },
+                [] { return TOLVANE_ERROR("Failed to set globals"); });
+            !failed.ok)
+            return failed;
     }
 
     for (const ArchiveCabinet& entry : archive.cabinets)
@@ -86,16 +95,19 @@ Result LowrigEditorService::runRestore(TaskRun& run, const LowrigArchive& archiv
             progress(entry.slot / 3.0);
         logMessage(Tolvane::Debug, "Restoring cabData %d", entry.slot);
         const float* samples = entry.cabinet.samples.data();
-        if (!callProtocol(run, [slot, samples](TolvaneProtocol& device)
-                          { return device.setCabinetData(slot, samples); })
-                 .ok)
-            return taskFailure(run, TOLVANE_ERROR("Failed to set cabinet data"));
+        if (const Result failed = callOrReport(
+                run,
+                [slot, samples](TolvaneProtocol& device) { return device.setCabinetData(slot, samples); },
+                [] { return TOLVANE_ERROR("Failed to set cabinet data"); });
+            !failed.ok)
+            return failed;
         logMessage(Tolvane::Debug, "Restoring cabName %d", entry.slot);
         const std::string& name = entry.cabinet.name;
-        if (!callProtocol(run, [slot, &name](TolvaneProtocol& device)
-                          { return device.setCabinetName(slot, name); })
-                 .ok)
-            return taskFailure(run, TOLVANE_ERROR("Failed to set cabinet name"));
+        if (const Result failed = callOrReport(
+                run, [slot, &name](TolvaneProtocol& device) { return device.setCabinetName(slot, name); },
+                [] { return TOLVANE_ERROR("Failed to set cabinet name"); });
+            !failed.ok)
+            return failed;
     }
 
     setState(run, Idle);

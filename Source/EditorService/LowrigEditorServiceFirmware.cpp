@@ -12,18 +12,16 @@ using Tolvane::TolvaneData::LowrigArchive;
 
 Result LowrigEditorService::beginFirmwareUpdate(const LowrigArchive& archive, ProgressFunction progress)
 {
-    {
-        std::lock_guard<std::mutex> guard(stateLock);
-        const Result refusal =
-            refusalLocked(state == Idle || state == FirmwareUpdateRequired || state == ErrorState);
-        if (!refusal.ok)
-            return refusal;
-        changeStateLocked(UpdatingFirmware);
-        auto copy = std::make_shared<const LowrigArchive>(archive);
-        queueLocked([this, copy, progress](TaskRun& run) { return runFirmwareUpdate(run, *copy, progress); });
-    }
-    reportStateChanges();
-    return Result::success;
+    return startWork(
+        [](State current)
+        { return current == Idle || current == FirmwareUpdateRequired || current == ErrorState; },
+        UpdatingFirmware,
+        [this, &archive, &progress]
+        {
+            auto copy = std::make_shared<const LowrigArchive>(archive);
+            queueLocked([this, copy, progress](TaskRun& run)
+                        { return runFirmwareUpdate(run, *copy, progress); });
+        });
 }
 
 Result LowrigEditorService::runFirmwareUpdate(TaskRun& run, const LowrigArchive& archive,

@@ -136,9 +136,14 @@ TEST_F(MainComponentTest, EveryKnobDragEventSendsAtOnce)
     const juce::Point<float> press{30, 30};
     knob.mouseDown(mouseEventAt(knob, press, press));
     const auto before = rig.device.receivedParameters().size();
-    for (int dy = 1; dy <= 20; ++dy)
+    // Each event's value arrives before the next event: none waits for the end of the drag. (Values
+    // that queue up behind a slow device are merged, so the events do not come faster than that.)
+    for (size_t dy = 1; dy <= 20; ++dy)
+    {
         knob.mouseDrag(dragEvent(knob, press, 0, static_cast<float>(dy)));
-    EXPECT_TRUE(dispatchUntil([&] { return rig.device.receivedParameters().size() == before + 20; }));
+        ASSERT_TRUE(dispatchUntil([&] { return rig.device.receivedParameters().size() == before + dy; }))
+            << dy;
+    }
 }
 
 TEST_F(MainComponentTest, DoubleClickingKnobASendsItsDefault)
