@@ -239,11 +239,15 @@ TEST_F(PacketIOTest, WithoutAHandlerPacketsAreDroppedAndSetHandlerReportsTheStor
 
 TEST_F(PacketIOTest, SettingNoHandlerStopsAllCallbacks)
 {
-    auto transport = makeTransport();
+    ReadWatcher watched(*opened.device);
+    auto transport = std::make_unique<TolvaneUSBPacketIO>(&watched, shortReadTimeoutMs);
+    transport->setHandler(&handler);
     transport->setHandler(nullptr);
     const size_t statesBefore = handler.statesSoFar().size();
     const std::vector<uint8_t> packet = countingBytes(4);
     bus.queueInputReport(deviceId, packet.data(), packet.size());
+    // The reader has handled the packet once it reads again; its Disconnected report comes in reset.
+    ASSERT_TRUE(awaitCondition([&] { return watched.readAgainAfterAPacket(); }));
     transport.reset();
     EXPECT_TRUE(handler.packetsSoFar().empty());
     EXPECT_EQ(handler.statesSoFar().size(), statesBefore);

@@ -95,12 +95,40 @@ TEST(ServiceLinkReport, ARefreshThatStartsBeforeTheLinkIsReportedWaitsForTheRepo
 
     ASSERT_TRUE(service.connect(&protocol).ok);
     ASSERT_TRUE(awaitCondition([&] { return record.heard(LowrigEditorService::Refreshing); }));
-    // Long enough for a refresh that does not wait to have failed already.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // That the refresh does wait, rather than just happen to start late, is the next test's.
     transport.release();
 
     ASSERT_TRUE(awaitCondition([&] { return record.dataRefreshedCount() > 0; }, std::chrono::seconds(20)));
     EXPECT_FALSE(record.heard(LowrigEditorService::ErrorState)) << service.getErrorMessage();
+    service.disconnect();
+    service.removeListener(&record.listener);
+}
+
+TEST(ServiceLinkReport, ARefreshWaitsTheConfiguredTimeForALinkThatIsNeverReported)
+{
+    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedLowrigDevice simulated;
+    simulated.attach(bus);
+    OpenedDevice opened;
+    Tolvane::USBDeviceManager manager{&opened, {0x003F04D8, 0x003C04D8}, bus};
+    manager.scan();
+    ASSERT_NE(opened.device, nullptr);
+
+    LateReportingTransport transport{opened.device};
+    Tolvane::TolvaneProtocol protocol{&transport, 2, shortProtocolTimeouts()};
+    Lowrig::ServiceConfig config = shortServiceConfig();
+    config.settleMs = 0;
+    config.linkReportWaitMs = 300;
+    LowrigEditorService service{&config};
+    ListenerRecord record;
+    service.addListener(&record.listener);
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(service.connect(&protocol).ok);
+    ASSERT_TRUE(awaitCondition([&] { return record.heard(LowrigEditorService::ErrorState); }));
+    // A lower bound only: a refresh that did not wait would have failed at once.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(config.linkReportWaitMs));
+    EXPECT_EQ(service.getErrorMessage(), "Failed to connect (1)");
     service.disconnect();
     service.removeListener(&record.listener);
 }

@@ -49,7 +49,10 @@ TEST_F(MainComponentTest, TenReportsBeforeAPassReachTheListenerOnceWithTheLastVa
         });
     worker.join();
     ASSERT_TRUE(dispatchUntil([&] { return !heard.empty(); }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    // Posted after every report: once it has run, so has every update the reports posted.
+    bool laterMessageRan = false;
+    juce::MessageManager::callAsync([&] { laterMessageRan = true; });
+    ASSERT_TRUE(dispatchUntil([&] { return laterMessageRan; }));
 
     EXPECT_EQ(heard, std::vector<double>{1.0});
     EXPECT_DOUBLE_EQ(widget<FilmStripKnob>("512").getValue(), 1.0);
