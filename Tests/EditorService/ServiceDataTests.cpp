@@ -153,6 +153,8 @@ TEST_F(ServiceData, IntegerWritesReadBackAsIntegersAlsoForKeysTheDeviceDidNotSen
 TEST_F(ServiceData, WritesQueuedBehindASlowDeviceSendOnlyTheLatestValueOfEachParameterInOrder)
 {
     const auto id = device->currentDeviceId();
+    // The attach refresh ends with its notify message, after the state is already Idle.
+    ASSERT_TRUE(awaitCondition([&] { return device->notifyCount() == 1; }));
     // The device holds the first write until it is released, so that the others queue up behind it.
     bus.setWriteDelayMs(id, 60000);
     struct Release
@@ -161,9 +163,14 @@ TEST_F(ServiceData, WritesQueuedBehindASlowDeviceSendOnlyTheLatestValueOfEachPar
         Simulation::DeviceId id;
         ~Release() { bus.setWriteDelayMs(id, 0); }
     } release{bus, id};
-    const size_t writesBefore = bus.writtenReports(id).size();
     ASSERT_TRUE(service().setParameterValue(Lowrig::LevelDb, {ParameterValue::Float, -1.0}).ok);
-    ASSERT_TRUE(awaitCondition([&] { return bus.writtenReports(id).size() == writesBefore + 1; }));
+    ASSERT_TRUE(awaitCondition(
+        [&]
+        {
+            const auto written = bus.writtenReports(id);
+            return !written.empty() && written.back().size() > 1 &&
+                   written.back()[1] == Tolvane::SET_PARAMETER;
+        }));
 
     for (int step = 2; step <= 40; ++step)
         ASSERT_TRUE(service().setParameterValue(Lowrig::LevelDb, {ParameterValue::Float, -0.5 * step}).ok);
