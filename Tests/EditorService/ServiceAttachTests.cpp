@@ -54,8 +54,9 @@ TEST_P(ServiceAttachCurrentDevice, IsRefreshedWithItsGlobalsAndNamesReadAndOneNo
     EXPECT_EQ(record.states(),
               (std::vector<State>{LowrigEditorService::Idle, LowrigEditorService::Refreshing,
                                   LowrigEditorService::Refreshing, LowrigEditorService::Idle}));
-    EXPECT_EQ(record.dataRefreshedCount(), 2);
+    // The second dataRefreshed follows the Idle report; the notify message follows both.
     ASSERT_TRUE(awaitCondition([&] { return device->notifyCount() == 1; }));
+    EXPECT_EQ(record.dataRefreshedCount(), 2);
     for (unsigned slot = 0; slot < 3; ++slot)
         EXPECT_EQ(service().getCabinetName(slot), "Cab " + std::to_string(slot));
     Lowrig::ParameterValue level;
