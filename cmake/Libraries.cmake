@@ -12,6 +12,7 @@ set(LOWRIG_LIBRARIES
   EditorService
   SimulatedDevice
   JuceModules
+  UpdateCheck
   UI
   App)
 
@@ -24,10 +25,11 @@ set(LOWRIG_USES_Bundles Core DeviceData DataFiles JuceModules)
 set(LOWRIG_USES_CabinetImport Core DeviceData)
 set(LOWRIG_USES_BuiltInData "")
 set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
-set(LOWRIG_USES_SimulatedDevice Core DeviceLink DeviceData DeviceProtocol)
+set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
 set(LOWRIG_USES_JuceModules "")
+set(LOWRIG_USES_UpdateCheck Core JuceModules)
 set(LOWRIG_USES_UI Core DeviceData EditorService JuceModules)
-set(LOWRIG_USES_App Core DeviceLink DeviceProtocol EditorService SimulatedDevice UI JuceModules)
+set(LOWRIG_USES_App Core DeviceLink DeviceProtocol EditorService SimulatedDevice UpdateCheck UI JuceModules)
 
 # Each library publishes an include root holding only a link to its own folder, so that
 # "DeviceLink/USBDeviceManager.h" is found only by code that links DeviceLink.

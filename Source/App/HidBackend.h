@@ -16,6 +16,8 @@ public:
     virtual void stop() = 0;
     // The seam the device manager calls; lives as long as this object.
     virtual Tolvane::HidApi& api() = 0;
+    // Whether the devices behind api() are simulated, which the window tells the user.
+    virtual bool isSimulated() const { return false; }
 };
 
 // The real hidapi: start is hid_init (its result is not checked), stop is hid_exit.

@@ -1,11 +1,49 @@
 #include "DeviceLink/USBDeviceManager.h"
 
+#include "Core/Result.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 namespace Tolvane
 {
+
+namespace
+{
+// hidapi's texts are wide; the log is UTF-8. Invalid code points become '?'.
+std::string toUtf8(const wchar_t* text)
+{
+    std::string out;
+    for (; text != nullptr && *text != 0; ++text)
+    {
+        const auto c = static_cast<uint32_t>(*text);
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else if (c < 0x800)
+        {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000 && (c < 0xD800 || c > 0xDFFF))
+        {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c >= 0x10000 && c < 0x110000)
+        {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+            out += '?';
+    }
+    return out;
+}
+} // namespace
 
 USBDeviceManager::HIDDevice::HIDDevice(HidApi& hidApi, hid_device* openHandle, std::string devicePath,
                                        uint16_t vendor, uint16_t product)
@@ -85,12 +123,24 @@ const USBDeviceID* USBDeviceManager::findAccepted(uint16_t vendorID, uint16_t pr
     return nullptr;
 }
 
+void USBDeviceManager::noteFailedOpen(const char* path, std::vector<UnopenedDevice>& failedNow)
+{
+    UnopenedDevice failure{path, toUtf8(hid.error(nullptr)), hid.deniesAccess(path)};
+    const bool knownBefore = std::any_of(unopened.begin(), unopened.end(),
+                                         [path](const UnopenedDevice& known) { return known.path == path; });
+    if (!knownBefore)
+        logMessage(Warning, "Cannot open USB device %s%s: %s", path,
+                   failure.accessDenied ? " (permission denied)" : "", failure.reason.c_str());
+    failedNow.push_back(std::move(failure));
+}
+
 void USBDeviceManager::scan()
 {
     std::vector<HIDDevice*> missing;
     for (const auto& device : devices)
         missing.push_back(device.get());
     std::vector<std::unique_ptr<HIDDevice>> added;
+    std::vector<UnopenedDevice> failedNow;
 
     hid_device_info* enumeration = hid.enumerate(0, 0);
     for (hid_device_info* record = enumeration; record != nullptr; record = record->next)
@@ -106,14 +156,19 @@ void USBDeviceManager::scan()
         }
         // hidapi lists a device once per top-level collection, all under the same path.
         if (std::any_of(added.begin(), added.end(),
-                        [record](const auto& device) { return device->matchesPath(record->path); }))
+                        [record](const auto& device) { return device->matchesPath(record->path); }) ||
+            std::any_of(failedNow.begin(), failedNow.end(),
+                        [record](const UnopenedDevice& failed) { return failed.path == record->path; }))
             continue;
         if (hid_device* opened = hid.openPath(record->path))
             added.push_back(std::make_unique<HIDDevice>(hid, opened, record->path, record->vendor_id,
                                                         record->product_id));
+        else
+            noteFailedOpen(record->path, failedNow);
     }
     if (enumeration != nullptr)
         hid.freeEnumeration(enumeration);
+    unopened = std::move(failedNow);
 
     for (auto& device : added)
     {

@@ -71,6 +71,14 @@ public:
         const uint16_t productID;
     };
 
+    // An accepted device that is enumerated but could not be opened.
+    struct UnopenedDevice
+    {
+        std::string path;
+        std::string reason;        // hidapi's, as UTF-8
+        bool accessDenied = false; // this user lacks the permission to open it
+    };
+
     // handler is borrowed and may be null. Opens nothing.
     USBDeviceManager(Handler* handler, std::vector<uint32_t> acceptedIDs, HidApi& hid = systemHidApi());
     // Closes and deletes every held device; calls no handler operation.
@@ -81,14 +89,20 @@ public:
     // One polling pass: opens and reports new accepted devices, then reports the missing ones
     // and deletes those that are closed.
     void scan();
+    // The accepted devices that the last scan could not open. Each is logged once, when its open
+    // first fails; it leaves the list when it opens or is no longer enumerated.
+    const std::vector<UnopenedDevice>& getUnopenedDevices() const { return unopened; }
 
 private:
     const USBDeviceID* findAccepted(uint16_t vendorID, uint16_t productID) const;
+    // Records why path did not open, logging it unless the previous scan already had.
+    void noteFailedOpen(const char* path, std::vector<UnopenedDevice>& failedNow);
 
     Handler* const handler;
     std::vector<USBDeviceID> acceptedIDs;
     HidApi& hid;
     std::vector<std::unique_ptr<HIDDevice>> devices;
+    std::vector<UnopenedDevice> unopened;
 };
 
 } // namespace Tolvane

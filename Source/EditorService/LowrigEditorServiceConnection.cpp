@@ -74,8 +74,6 @@ void LowrigEditorService::cancelQueuedLocked()
     queuedParameterValues.clear();
 }
 
-void LowrigEditorService::parameterChanged(uint16_t, const float&) {}
-
 void LowrigEditorService::notifyReceived(const uint8_t*, size_t) {}
 
 void LowrigEditorService::connectionStateChanged(int linkState)

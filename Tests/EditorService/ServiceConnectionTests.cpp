@@ -14,6 +14,8 @@ class ServiceConnection : public ServiceTest
 TEST_F(ServiceConnection, ATransportFailureWhileIdleIsACommunicationError)
 {
     startAndAwait(LowrigEditorService::Idle);
+    // The next scan would give the failed device up and open it again, ending the error state.
+    app->setScanning(false);
     bus.setReadFails(device->currentDeviceId(), true);
     ASSERT_TRUE(awaitState(LowrigEditorService::ErrorState));
     EXPECT_EQ(service().getErrorMessage(), "A communication error occurred");
@@ -35,29 +37,29 @@ TEST_F(ServiceConnection, ATransportFailureDuringAFirmwareUpdateIsIgnored)
 TEST_F(ServiceConnection, ADisconnectWaitsForATaskInsideAProtocolCallBeforeTheConnectionGoes)
 {
     startAndAwait(LowrigEditorService::Idle);
-    std::atomic<bool> connectionWhenResumed{false};
-    std::atomic<bool> disconnectReturnedWhenResumed{true};
+    const Simulation::DeviceId used = device->currentDeviceId();
+    // The device is closed only after its connection was destroyed.
+    std::atomic<bool> openWhenResumed{false};
     // The download's progress runs inside the protocol's command: hold it there.
     const auto hold = [&](double)
     {
         if (gate.reached())
             return;
         gate.pass();
-        connectionWhenResumed = app->hasConnection();
-        disconnectReturnedWhenResumed = app->heardEvent("disconnect returned");
+        openWhenResumed = bus.openHandleCount(used) == 1;
     };
     ASSERT_TRUE(service().beginFirmwareUpdate(archiveWith(firmwareImage(1, 2, 4, 2000)), hold).ok);
     ASSERT_TRUE(awaitCondition([&] { return gate.reached(); }));
 
     device->detach();
-    // Released once disconnect has begun; when the task resumes, still inside the call, disconnect
-    // must not have returned.
-    ASSERT_TRUE(awaitCondition([&] { return app->heardEvent("disconnect entered"); }));
+    // disconnect has begun once the service holds no protocol. Released then, the task resumes
+    // still inside the call: disconnect must not have returned, so the device is still open.
+    Tolvane::TolvaneData::FirmwareVersionInfo version;
+    ASSERT_TRUE(awaitCondition([&] { return !service().getFirmwareVersionInfo(version); }));
     gate.open();
 
-    ASSERT_TRUE(awaitCondition([&] { return app->heardEvent("connection destroyed"); }));
-    EXPECT_TRUE(connectionWhenResumed);
-    EXPECT_FALSE(disconnectReturnedWhenResumed);
+    ASSERT_TRUE(awaitCondition([&] { return bus.openHandleCount(used) == 0; }));
+    EXPECT_TRUE(openWhenResumed);
     // The download failed on the vanished device.
     ASSERT_TRUE(awaitState(LowrigEditorService::ErrorState));
     EXPECT_EQ(service().getErrorMessage(), "Failed to update DSP firmware");
@@ -66,6 +68,16 @@ TEST_F(ServiceConnection, ADisconnectWaitsForATaskInsideAProtocolCallBeforeTheCo
 TEST_F(ServiceConnection, RemovingTheDeviceWhileATaskRunsDisconnectsFirstAndTheTaskLeavesTheNextDeviceAlone)
 {
     startAndAwait(LowrigEditorService::Idle);
+    const Simulation::DeviceId used = device->currentDeviceId();
+    // Whether the device was still open when the service went NotConnected.
+    std::atomic<int> openAtDisconnect{-1};
+    LowrigEditorService::Listener disconnectWatch;
+    disconnectWatch.stateChanged = [&](State state)
+    {
+        if (state == LowrigEditorService::NotConnected)
+            openAtDisconnect = bus.openHandleCount(used);
+    };
+    service().addListener(&disconnectWatch);
     std::atomic<bool> backupDone{false};
     ASSERT_TRUE(
         service()
@@ -74,10 +86,11 @@ TEST_F(ServiceConnection, RemovingTheDeviceWhileATaskRunsDisconnectsFirstAndTheT
     ASSERT_TRUE(awaitCondition([&] { return gate.reached(); }));
 
     device->detach();
-    ASSERT_TRUE(awaitCondition([&] { return app->heardEvent("connection destroyed"); }));
-    EXPECT_EQ(app->events(), (std::vector<std::string>{"disconnect entered", "disconnect returned",
-                                                       "connection destroyed"}));
+    ASSERT_TRUE(awaitCondition([&] { return bus.openHandleCount(used) == 0; }));
+    EXPECT_EQ(openAtDisconnect, 1);
+    EXPECT_FALSE(app->hasConnection());
     EXPECT_EQ(service().getState(), LowrigEditorService::NotConnected);
+    service().removeListener(&disconnectWatch);
 
     // The backup goes on after its device has gone; then the device is attached again.
     gate.open();
@@ -105,7 +118,7 @@ TEST_F(ServiceConnection, RemovingTheDeviceDuringTheSettleWaitEndsTheRefreshQuie
     ASSERT_TRUE(awaitCondition([&] { return record.states().size() == 3; }));
 
     device->detach();
-    ASSERT_TRUE(awaitCondition([&] { return app->heardEvent("connection destroyed"); }));
+    ASSERT_TRUE(awaitCondition([&] { return !app->hasConnection(); }));
     EXPECT_EQ(service().getState(), LowrigEditorService::NotConnected);
     Tolvane::TolvaneData::FirmwareVersionInfo version;
     EXPECT_FALSE(service().getFirmwareVersionInfo(version));

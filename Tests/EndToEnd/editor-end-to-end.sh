@@ -1,19 +1,16 @@
 #!/usr/bin/env bash
 # The built editor on the simulated device, driven with real pointer events on an X server of its
-# own: wait for the refresh, drag knob B up, choose TUBE AMP for amp type 2, type a level, check
-# that the editor sent the values to the device, quit through the close button and check the
+# own: wait for the refresh, drag knob B up, step it with the keyboard, turn knob A with the wheel,
+# choose TUBE AMP for amp type 2, type a level with a decimal comma, check that the editor sent the
+# values to the device, quit through the close button and check the
 # settings file.
 # usage: editor-end-to-end.sh EDITOR
 set -euo pipefail
 editor=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
-# An X server of its own, so that the pointer reaches this editor and no other test's window.
-if [ -z "${LOWRIG_END_TO_END_DISPLAY:-}" ]; then
-  LOWRIG_END_TO_END_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$@"
-fi
-
 source "$here/../../scripts/lib/editor-session.sh"
+session_own_display "$0" "$@"
 folder=$(mktemp -d)
 trap 'session_stop; rm -rf "$folder"' EXIT
 
@@ -35,12 +32,26 @@ session_await "the window" 20 session_find_window || fail "no window"
 session_await "the refresh" 30 session_log_has "Starting refresh" || fail "no refresh started"
 session_await "the device's values on screen" 30 session_shows_values || fail "the values never showed"
 
-# Knob B (skin 36, 172, 73 x 78) from its default 50 %: 60 pixels up at 200 pixels per range is 80 %.
+# Knob B (skin 36, 172, 73 x 78) from the device's 25 %: 60 pixels up at 200 pixels per range is 55 %.
 session_drag 72 211 -60
-session_await "knob B's value sent" 10 session_log_has 'setParameterValue\(519,0\.8' ||
+session_await "knob B's value sent" 10 session_log_has 'setParameterValue\(519,0\.55' ||
   fail "knob B's drag did not reach the device"
-session_await "the device holding knob B's value" 10 session_log_has 'Simulated device: parameter 519 set to 0\.8' ||
+session_await "the device holding knob B's value" 10 session_log_has 'Simulated device: parameter 519 set to 0\.55' ||
   fail "the device did not receive knob B's value"
+
+# The drag gave knob B the keyboard focus; the up arrow adds one step of 1 %.
+xdotool key Up
+session_await "knob B's key step sent" 10 session_log_has 'setParameterValue\(519,0\.56' ||
+  fail "the up arrow on knob B did not reach the device"
+
+# Knob A (skin 133, 172, 73 x 78): a notch down and one up, so that one of them moves it wherever
+# it stands; a notch is 5 %.
+read -r -a knob_a <<<"$(session_screen_point 169 211)"
+xdotool mousemove "${knob_a[0]}" "${knob_a[1]}" click 5 click 4
+session_await "knob A's wheel step sent" 10 session_log_has 'setParameterValue\(512,' ||
+  fail "the wheel on knob A did not reach the device"
+session_await "the device holding knob A's value" 10 session_log_has 'Simulated device: parameter 512 set to' ||
+  fail "the device did not receive knob A's value"
 
 # Amp type 2 (skin 137, 331, 144 x 28): its menu lists NONE, DI, SOLID STATE, TUBE AMP, SVT.
 session_click 209 345
@@ -54,7 +65,7 @@ session_await "the device holding amp type 2" 10 session_log_has 'Simulated devi
 read -r -a level <<<"$(session_screen_point 385 235)"
 xdotool mousemove "${level[0]}" "${level[1]}" click --repeat 2 --delay 80 1
 xdotool key ctrl+a
-xdotool type --delay 50 -- "-7.5"
+xdotool type --delay 50 -- "-7,5"
 xdotool key Return
 session_await "the typed level sent" 10 session_log_has 'setParameterValue\(517,-7\.50+\)' ||
   fail "typing into the level field did not reach the device"

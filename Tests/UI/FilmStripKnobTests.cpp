@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 constexpr int frameSize = 10;
@@ -91,8 +93,8 @@ TEST_F(FilmStripKnobTest, DragArithmetic)
     };
     const Case cases[] = {
         {0.0, -200.0f, false, 1.0}, {0.0, -300.0f, false, 1.0}, {0.0, -100.0f, false, 0.5},
-        {0.0, -1000.0f, true, 1.0}, {0.0, -200.0f, true, 0.2},  {0.0, 50.0f, false, 0.0},
-        {0.5, 50.0f, false, 0.25},  {0.5, -0.4f, false, 0.5},   {0.5, -0.6f, false, 0.505},
+        {0.0, -1000.0f, true, 1.0}, {0.0, -200.0f, true, 0.2},  {0.5, 50.0f, false, 0.25},
+        {0.5, -0.6f, false, 0.505},
     };
     for (const auto& c : cases)
     {
@@ -104,13 +106,138 @@ TEST_F(FilmStripKnobTest, DragArithmetic)
     }
 }
 
-TEST_F(FilmStripKnobTest, EveryDragEventReportsEvenWithoutChange)
+TEST_F(FilmStripKnobTest, ADragReportsOnlyTheEventsThatChangeTheValue)
 {
+    // From the bottom downwards, then up through the top and on: only the changes are reported.
+    knob.setValue(0.0);
     const juce::Point<float> press(36.0f, 39.0f);
     knob.mouseDown(mouseEventAt(knob, press, press));
-    for (int i = 1; i <= 3; ++i)
-        knob.mouseDrag(dragEvent(knob, press, 0.0f, 10.0f * float(i)));
-    EXPECT_EQ(reported, (std::vector<double>{0.0, 0.0, 0.0}));
+    for (const float dy : {10.0f, 20.0f, -100.0f, -100.4f, -200.0f, -220.0f, -400.0f})
+        knob.mouseDrag(dragEvent(knob, press, 0.0f, dy));
+    EXPECT_EQ(reported, (std::vector<double>{0.5, 1.0}));
+    EXPECT_TRUE(knob.isBeingEdited());
+    knob.mouseUp(mouseEventAt(knob, press, press));
+    EXPECT_FALSE(knob.isBeingEdited());
+}
+
+TEST_F(FilmStripKnobTest, AStepRoundsEveryGestureToWholeSteps)
+{
+    knob.setStep(0.01);
+    knob.setValue(0.5);
+    // Two pixels at 200 per range are one step; less than half a pixel is no move at all.
+    EXPECT_DOUBLE_EQ(dragBy(-0.4f), -1.0) << "a move inside the step reports nothing";
+    EXPECT_NEAR(dragBy(-2.0f), 0.51, 1e-12);
+    EXPECT_NEAR(knob.getValue(), 0.51, 1e-12);
+}
+
+TEST_F(FilmStripKnobTest, TheWheelAndTheKeysStepTheValue)
+{
+    struct Case
+    {
+        const char* gesture;
+        std::function<void()> act;
+        double expected;
+    };
+    const auto wheel = [this](float deltaY, bool shift)
+    {
+        juce::MouseWheelDetails details{};
+        details.deltaY = deltaY;
+        const auto modifiers = shift ? juce::ModifierKeys::shiftModifier : 0;
+        knob.mouseWheelMove(mouseEventAt(knob, {5, 5}, {5, 5}, juce::ModifierKeys(modifiers)), details);
+    };
+    const auto key = [this](int code)
+    {
+        return [this, code]
+        {
+            knob.keyPressed(juce::KeyPress(code));
+        };
+    };
+    const Case cases[] = {
+        {"wheel up", [&] { wheel(0.2f, false); }, 0.55},
+        {"wheel down", [&] { wheel(-0.2f, false); }, 0.45},
+        {"wheel up with Shift", [&] { wheel(0.2f, true); }, 0.51},
+        {"up", key(juce::KeyPress::upKey), 0.51},
+        {"right", key(juce::KeyPress::rightKey), 0.51},
+        {"down", key(juce::KeyPress::downKey), 0.49},
+        {"left", key(juce::KeyPress::leftKey), 0.49},
+        {"page up", key(juce::KeyPress::pageUpKey), 0.6},
+        {"page down", key(juce::KeyPress::pageDownKey), 0.4},
+        {"home", key(juce::KeyPress::homeKey), 0.0},
+        {"end", key(juce::KeyPress::endKey), 1.0},
+    };
+    knob.setStep(0.01);
+    for (const auto& c : cases)
+    {
+        knob.setValue(0.5);
+        reported.clear();
+        c.act();
+        EXPECT_NEAR(knob.getValue(), c.expected, 1e-12) << c.gesture;
+        ASSERT_EQ(reported.size(), 1u) << c.gesture;
+        EXPECT_NEAR(reported.back(), c.expected, 1e-12) << c.gesture;
+    }
+
+    knob.setValue(1.0);
+    reported.clear();
+    knob.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+    knob.keyPressed(juce::KeyPress(juce::KeyPress::endKey));
+    wheel(0.2f, false);
+    EXPECT_TRUE(reported.empty()) << "a knob at its end sends nothing more";
+}
+
+TEST_F(FilmStripKnobTest, TheReadoutShowsWhileDraggedHoveredOrFocused)
+{
+    knob.valueToText = [](double v)
+    {
+        return juce::String(juce::roundToInt(v * 100)) + " %";
+    };
+    knob.setValue(0.62);
+    EXPECT_EQ(knob.getReadoutText(), "62 %");
+    EXPECT_FALSE(knob.isShowingReadout());
+
+    const juce::Point<float> press(36.0f, 39.0f);
+    knob.mouseEnter(mouseEventAt(knob, press, press, {}));
+    EXPECT_TRUE(knob.isShowingReadout());
+    knob.mouseExit(mouseEventAt(knob, press, press, {}));
+    EXPECT_FALSE(knob.isShowingReadout());
+    knob.mouseDown(mouseEventAt(knob, press, press));
+    EXPECT_TRUE(knob.isShowingReadout());
+    knob.mouseUp(mouseEventAt(knob, press, press));
+    EXPECT_FALSE(knob.isShowingReadout());
+
+    // The readout is drawn on the knob: its middle is no longer the frame's colour.
+    const auto middle = [this]
+    {
+        juce::Image image(juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
+        juce::Graphics g(image);
+        knob.paintEntireComponent(g, false);
+        return image.getPixelAt(36, 39);
+    };
+    EXPECT_EQ(middle(), juce::Colours::red);
+    knob.mouseEnter(mouseEventAt(knob, press, press, {}));
+    EXPECT_NE(middle(), juce::Colours::red);
+}
+
+TEST_F(FilmStripKnobTest, ScreenReadersHearASliderWithTheReadout)
+{
+    knob.setTitle("Percent A");
+    knob.setStep(0.01);
+    knob.valueToText = [](double v)
+    {
+        return juce::String(juce::roundToInt(v * 100)) + " %";
+    };
+    knob.setValue(0.25);
+    // JUCE gives a handler only to a component in a window.
+    knob.addToDesktop(0);
+    auto* handler = knob.getAccessibilityHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->getRole(), juce::AccessibilityRole::slider);
+    EXPECT_EQ(handler->getTitle(), "Percent A");
+    ASSERT_NE(handler->getValueInterface(), nullptr);
+    EXPECT_EQ(handler->getValueInterface()->getCurrentValueAsString(), "25 %");
+    handler->getValueInterface()->setValue(0.754);
+    EXPECT_NEAR(knob.getValue(), 0.75, 1e-12);
+    EXPECT_EQ(reported.size(), 1u);
+    knob.removeFromDesktop();
 }
 
 TEST_F(FilmStripKnobTest, HorizontalMovementIsIgnored)

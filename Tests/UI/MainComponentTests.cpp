@@ -1,5 +1,6 @@
 #include "SimulatedEditorRig.h"
 #include "SyntheticMouse.h"
+#include "UI/Main/ControlValues.h"
 #include "UI/Main/RoutingPath.h"
 #include "UI/Overlay/OverlayComponent.h"
 #include "UI/Widgets/FilmStripKnob.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -75,30 +79,227 @@ TEST_F(MainComponentTest, ARefreshInTheSamePassReloadsFromTheServiceInsteadOfThe
     EXPECT_EQ(heard, std::vector<double>{held.value});
 }
 
-TEST_F(MainComponentTest, TypingIntoTheLevelFieldSendsTheClampedNumberAndShowsTheReport)
+// A typed level text and what it makes the editor send: nothing when sent is empty.
+struct TypedLevel
+{
+    const char* typed;
+    std::optional<float> sent;
+    const char* shown;
+    bool flashes;
+};
+
+void PrintTo(const TypedLevel& c, std::ostream* os)
+{
+    *os << '"' << c.typed << '"';
+}
+
+class TypedLevelTest : public MainComponentTest, public testing::WithParamInterface<TypedLevel>
+{
+};
+
+// Each case starts from -24 dB, the start of the jump a typo once caused.
+TEST_P(TypedLevelTest, SendsTheRoundedNumberOrKeepsTheOldValue)
+{
+    const auto& c = GetParam();
+    createConnected();
+    auto& level = widget<SimpleEditLabel>("517");
+    ASSERT_TRUE(main->setParameter(Lowrig::LevelDb, {ParameterValue::Float, -24.0}));
+    ASSERT_TRUE(dispatchUntil([&] { return level.getText() == "-24.0 dB"; }));
+    const auto before = writesOf(Lowrig::LevelDb).size();
+
+    // The flash outlasts the test, so that no check races its end.
+    level.setFlashDuration(3600 * 1000);
+    typeInto(level, c.typed);
+    if (c.flashes)
+    {
+        EXPECT_TRUE(dispatchUntil([&] { return level.isFlashing(); }));
+    }
+    if (c.sent.has_value())
+    {
+        EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, *c.sent); }));
+        EXPECT_EQ(writesOf(Lowrig::LevelDb).size(), before + 1);
+    }
+    else
+    {
+        awaitBarrier();
+        EXPECT_EQ(writesOf(Lowrig::LevelDb).size(), before) << "nothing was sent";
+    }
+    EXPECT_EQ(level.getText(), c.shown);
+    EXPECT_EQ(level.isFlashing(), c.flashes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, TypedLevelTest,
+                         testing::Values(TypedLevel{"abc", std::nullopt, "-24.0 dB", true},
+                                         TypedLevel{"", std::nullopt, "-24.0 dB", true},
+                                         TypedLevel{"nan", std::nullopt, "-24.0 dB", true},
+                                         TypedLevel{"5 abc", std::nullopt, "-24.0 dB", true},
+                                         TypedLevel{"-24", std::nullopt, "-24.0 dB", false},
+                                         TypedLevel{"3,5", 3.5f, "3.5 dB", false},
+                                         TypedLevel{"-0.04", 0.0f, "0.0 dB", false},
+                                         TypedLevel{"2.88", 2.9f, "2.9 dB", false},
+                                         TypedLevel{" +7,25 dB ", 7.3f, "7.3 dB", false},
+                                         TypedLevel{"-3.5 dB", -3.5f, "-3.5 dB", false},
+                                         TypedLevel{"100", 12.0f, "12.0 dB", false},
+                                         TypedLevel{"1e999", 12.0f, "12.0 dB", false}),
+                         [](const testing::TestParamInfo<TypedLevel>& param)
+                         {
+                             std::string name;
+                             for (const char* p = param.param.typed; *p != '\0'; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p))
+                                             ? *p
+                                             : (*p == ',' ? 'c' : (*p == '-' ? 'm' : '_'));
+                             return "Case" + std::to_string(param.index) + "_" + name;
+                         });
+
+TEST_F(MainComponentTest, TabAndFocusLossCommitTheTypedLevel)
+{
+    createConnected();
+    auto& level = widget<SimpleEditLabel>("517");
+    level.showEditor();
+    auto* editor = level.getCurrentTextEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("-7,5", false);
+    // What the in-place editor does when it loses the focus, to Tab or to a click elsewhere.
+    static_cast<juce::Component&>(level).inputAttemptWhenModal();
+    EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, -7.5f); }));
+    EXPECT_FALSE(level.isBeingEdited());
+}
+
+TEST_F(MainComponentTest, AReportedMinusZeroShowsAsZero)
+{
+    createConnected();
+    main->parameterChanged(Lowrig::LevelDb, {ParameterValue::Float, -0.04});
+    EXPECT_TRUE(dispatchUntil([&] { return widget<SimpleEditLabel>("517").getText() == "0.0 dB"; }));
+}
+
+TEST_F(MainComponentTest, KnobsNameTheirParameterAndShowTheValueAsTheMapShowsIt)
+{
+    createConnected();
+    auto& knobA = widget<FilmStripKnob>("512");
+    auto& knobB = widget<FilmStripKnob>("519");
+    EXPECT_EQ(knobA.getTooltip(), "Percent A");
+    EXPECT_EQ(knobB.getTooltip(), "Percent B");
+    EXPECT_EQ(knobB.getTitle(), "Percent B");
+    main->parameterChanged(Lowrig::PercentA, {ParameterValue::Float, 0.62});
+    ASSERT_TRUE(dispatchUntil([&] { return knobA.getReadoutText() == "62 %"; }));
+    EXPECT_EQ(widget<SimpleEditLabel>("517").getTooltip(), "Level");
+    EXPECT_EQ(widget<SimpleImageButton>("514").getTooltip(), "Amp 2");
+}
+
+TEST_F(MainComponentTest, TheWheelAndTheKeysSendOneStepOfTheParameter)
 {
     struct Case
     {
-        const char* typed;
-        float sent;
-        const char* shown;
+        const char* control;
+        Lowrig::LowrigParamID id;
+        std::function<void(juce::Component&)> act;
+        double delta;
+    };
+    const auto key = [](int code)
+    {
+        return [code](juce::Component& c)
+        {
+            c.keyPressed(juce::KeyPress(code));
+        };
+    };
+    const auto wheel = [](bool shift)
+    {
+        return [shift](juce::Component& c)
+        {
+            juce::MouseWheelDetails details{};
+            details.deltaY = 0.2f;
+            const auto modifiers = juce::ModifierKeys(shift ? juce::ModifierKeys::shiftModifier : 0);
+            c.mouseWheelMove(mouseEventAt(c, {5, 5}, {5, 5}, modifiers), details);
+        };
+    };
+    const Case cases[] = {
+        {"512", Lowrig::PercentA, key(juce::KeyPress::upKey), 0.01},
+        {"519", Lowrig::PercentB, key(juce::KeyPress::pageDownKey), -0.1},
+        {"519", Lowrig::PercentB, wheel(false), 0.05},
+        {"512", Lowrig::PercentA, wheel(true), 0.01},
+        {"517", Lowrig::LevelDb, key(juce::KeyPress::upKey), 0.1},
+        {"517", Lowrig::LevelDb, key(juce::KeyPress::pageUpKey), 1.0},
+        {"517", Lowrig::LevelDb, wheel(false), 0.5},
+        {"517", Lowrig::LevelDb, key(juce::KeyPress::endKey), 99.0},
     };
     createConnected();
-    auto& level = widget<SimpleEditLabel>("517");
-    std::vector<double> reported;
-    main->addExtraListener(Lowrig::LevelDb,
-                           [&](const ParameterValue& value) { reported.push_back(value.value); });
-    for (const auto& c :
-         {Case{"100", 12.0f, "12.0 dB"}, Case{"letters", 0.0f, "0.0 dB"}, Case{"-3.5 dB", -3.5f, "-3.5 dB"},
-          Case{"-99", -24.0f, "-24.0 dB"}, Case{"1e999", 12.0f, "12.0 dB"}})
+    for (const auto& c : cases)
     {
-        reported.clear();
-        typeInto(level, c.typed);
-        EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, c.sent); })) << c.typed;
-        ASSERT_TRUE(dispatchUntil([&] { return !reported.empty(); })) << c.typed;
-        EXPECT_EQ(static_cast<float>(reported.back()), c.sent) << c.typed;
-        EXPECT_EQ(level.getText(), c.shown) << c.typed;
+        // From the middle of the range, wherever the device stands.
+        const double middle = c.id == Lowrig::LevelDb ? -6.0 : 0.5;
+        ASSERT_TRUE(main->setParameter(c.id, {ParameterValue::Float, middle}));
+        ASSERT_TRUE(dispatchUntil([&] { return deviceLatest(c.id, float(middle)); }));
+        ASSERT_TRUE(dispatchUntil(
+            [&]
+            {
+                ParameterValue held;
+                return rig.service.getParameterValue(c.id, held).ok && held.value == float(middle);
+            }));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        c.act(*child(c.control));
+        const auto expected = float(std::min(middle + c.delta, c.id == Lowrig::LevelDb ? 12.0 : 1.0));
+        EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(c.id, expected); }))
+            << c.control << " " << c.delta;
     }
+}
+
+TEST_F(MainComponentTest, AKnobSendsOnlyChangesAndNothingPastItsEndOrSideways)
+{
+    createConnected();
+    auto& knob = widget<FilmStripKnob>("519");
+    const juce::Point<float> press{30, 30};
+    knob.mouseDown(mouseEventAt(knob, press, press));
+    for (const float dy : {-300.0f, -310.0f, -320.0f, -400.0f})
+        knob.mouseDrag(dragEvent(knob, press, 0, dy));
+    for (const float dx : {20.0f, 40.0f, 80.0f})
+        knob.mouseDrag(dragEvent(knob, press, dx, -400.0f));
+    knob.mouseUp(mouseEventAt(knob, press, press));
+    ASSERT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::PercentB, 1.0f); }));
+    awaitBarrier();
+    const auto writes = writesOf(Lowrig::PercentB);
+    EXPECT_LE(writes.size(), 1u) << "one write of 1.0, or none when the device already stood there";
+}
+
+TEST_F(MainComponentTest, ChoosingTheCurrentChoiceOrDoubleClickingAKnobAtItsDefaultSendsNothing)
+{
+    createConnected();
+    auto& knob = widget<FilmStripKnob>("512");
+    const juce::Point<float> press{30, 30};
+    knob.mouseDoubleClick(mouseEventAt(knob, press, press, juce::ModifierKeys::leftButtonModifier, 2));
+    ASSERT_TRUE(dispatchUntil(
+        [&] { return deviceLatest(Lowrig::PercentA, 1.0f) || writesOf(Lowrig::PercentA).empty(); }));
+    awaitBarrier();
+    const auto afterFirst = writesOf(Lowrig::PercentA).size();
+    knob.mouseDoubleClick(mouseEventAt(knob, press, press, juce::ModifierKeys::leftButtonModifier, 2));
+    awaitBarrier();
+    EXPECT_EQ(writesOf(Lowrig::PercentA).size(), afterFirst);
+}
+
+TEST(ChoiceMenu, TicksTheCurrentChoiceOnly)
+{
+    Lowrig::LowrigParamMap map;
+    const auto info = *map.findParameter(Lowrig::StageSelectB);
+    const auto menu = choiceMenu(info, 5.0);
+    std::vector<std::pair<juce::String, bool>> items;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        items.emplace_back(it.getItem().text, it.getItem().isTicked);
+    const std::vector<std::pair<juce::String, bool>> expected{
+        {"BLEND", false}, {"AMP", true}, {"CAB", false}};
+    EXPECT_EQ(items, expected);
+}
+
+TEST_F(MainComponentTest, CoveredControlsTakeNeitherKeysNorTheFocus)
+{
+    create();
+    ASSERT_TRUE(
+        dispatchUntil([&] { return widget<OverlayComponent>("overlay").getLine1() == "Not Connected"; }));
+    for (const auto* id : {"512", "519", "517", "513", "520", "cabinet0"})
+        EXPECT_FALSE(child(id)->isEnabled()) << id;
+    for (const auto* id : {"menu", "close", "maximise", "minimise"})
+        EXPECT_TRUE(child(id)->isEnabled()) << id;
+    rig.connect();
+    ASSERT_TRUE(dispatchUntil([&] { return !child("overlay")->isVisible(); }));
+    EXPECT_TRUE(child("512")->isEnabled());
 }
 
 TEST_F(MainComponentTest, DraggingTheLevelFieldSendsValuesFromTheStartPosition)
@@ -132,20 +333,22 @@ TEST_F(MainComponentTest, DraggingKnobBToTheTopSendsOneAndTheKnobShowsItsLastPos
     EXPECT_DOUBLE_EQ(knob.getValue(), 1.0);
 }
 
-TEST_F(MainComponentTest, EveryKnobDragEventSendsAtOnce)
+TEST_F(MainComponentTest, EveryChangeOfAKnobDragSendsAtOnce)
 {
     createConnected();
     auto& knob = widget<FilmStripKnob>("512");
     const juce::Point<float> press{30, 30};
     knob.mouseDown(mouseEventAt(knob, press, press));
+    // Two pixels are one step of 1 %; the drag goes the way the knob has room.
+    const float direction = knob.getValue() > 0.5 ? 1.0f : -1.0f;
     const auto before = rig.device.receivedParameters().size();
     // Each event's value arrives before the next event: none waits for the end of the drag. (Values
     // that queue up behind a slow device are merged, so the events do not come faster than that.)
-    for (size_t dy = 1; dy <= 20; ++dy)
+    for (size_t step = 1; step <= 20; ++step)
     {
-        knob.mouseDrag(dragEvent(knob, press, 0, static_cast<float>(dy)));
-        ASSERT_TRUE(dispatchUntil([&] { return rig.device.receivedParameters().size() == before + dy; }))
-            << dy;
+        knob.mouseDrag(dragEvent(knob, press, 0, direction * 2.0f * static_cast<float>(step)));
+        ASSERT_TRUE(dispatchUntil([&] { return rig.device.receivedParameters().size() == before + step; }))
+            << step;
     }
 }
 
@@ -156,7 +359,8 @@ TEST_F(MainComponentTest, DoubleClickingKnobASendsItsDefault)
     const juce::Point<float> press{30, 30};
     knob.mouseDown(mouseEventAt(knob, press, press));
     knob.mouseDrag(dragEvent(knob, press, 0, 100));
-    ASSERT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::PercentA, 0.5f); }));
+    ASSERT_TRUE(
+        dispatchUntil([&] { return deviceLatest(Lowrig::PercentA, factoryValue(Lowrig::PercentA) - 0.5f); }));
 
     knob.mouseDoubleClick(mouseEventAt(knob, press, press, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::PercentA, 1.0f); }));
@@ -169,16 +373,20 @@ TEST_F(MainComponentTest, TheRoutingDrawingFollowsTheStageSelectors)
     {
         return main->createComponentSnapshot(main->getLocalBounds()).getPixelAt(x, y);
     };
-    // The device's defaults tap AMP (5) for both stages.
-    EXPECT_TRUE(isWhite(pixel(458, 140)));
-    EXPECT_FALSE(isWhite(pixel(245, 140)));
-
-    ASSERT_TRUE(main->setParameter(Lowrig::StageSelectA, {ParameterValue::Integer, 2}));
-    ASSERT_TRUE(dispatchUntil([&] { return widget<SimpleImageButton>("516").getText() == "DYNA"; }));
+    // The device's factory state taps DYNA (2) for stage A and CAB (6) for stage B.
+    ASSERT_EQ(factoryValue(Lowrig::StageSelectA), 2.0f);
+    ASSERT_EQ(factoryValue(Lowrig::StageSelectB), 6.0f);
     EXPECT_TRUE(isWhite(pixel(245, 140)));
     EXPECT_TRUE(isWhite(pixel(400, 162)));
-    EXPECT_TRUE(isWhite(pixel(458, 100)));
+    EXPECT_TRUE(isWhite(pixel(557, 100)));
     EXPECT_FALSE(isWhite(pixel(458, 140)));
+
+    ASSERT_TRUE(main->setParameter(Lowrig::StageSelectA, {ParameterValue::Integer, 5}));
+    ASSERT_TRUE(dispatchUntil([&] { return widget<SimpleImageButton>("516").getText() == "AMP"; }));
+    EXPECT_TRUE(isWhite(pixel(458, 140)));
+    EXPECT_TRUE(isWhite(pixel(500, 162)));
+    EXPECT_FALSE(isWhite(pixel(245, 140)));
+    EXPECT_FALSE(isWhite(pixel(400, 162)));
 }
 
 TEST(RoutingPath, StageValuesPickTheTapsAndRunToTheOutputs)
@@ -208,8 +416,8 @@ TEST_F(MainComponentTest, WithoutADeviceTheOverlayShowsNotConnectedWithoutSpinne
     EXPECT_TRUE(overlay.isVisible());
     EXPECT_FALSE(overlay.getSpinner().isVisible());
     EXPECT_FALSE(overlay.getProgressBar().isVisible());
-    EXPECT_EQ(widget<SimpleLabel>("statusLine").getText(),
-              "Editor Version: 1.2.1.0   -   Firmware Version: (unknown)");
+    EXPECT_EQ(overlay.getLine2(), "Connect the Lowrig by USB");
+    EXPECT_EQ(widget<SimpleLabel>("statusLine").getText(), "Editor Version: 1.2.1.0");
 }
 
 TEST_F(MainComponentTest, CabinetButtonsAreEmptyBeforeTheFirstPassAndShowTheNamesAfterTheRefresh)
@@ -228,9 +436,19 @@ TEST_F(MainComponentTest, AfterTheRefreshTheControlsShowTheDeviceAndTheOverlayIs
     EXPECT_EQ(widget<SimpleLabel>("statusLine").getText(),
               "Editor Version: 1.2.1.0   -   Firmware Version: 1.2.0");
     EXPECT_FALSE(child("overlay")->isVisible());
-    EXPECT_EQ(widget<SimpleImageButton>("514").getText(), "SOLID STATE");
-    EXPECT_EQ(widget<SimpleImageButton>("518").getText(), "AMP");
-    EXPECT_EQ(widget<SimpleEditLabel>("517").getText(), "0.0 dB");
+    EXPECT_EQ(widget<FilmStripKnob>("512").getValue(), factoryValue(Lowrig::PercentA));
+    EXPECT_EQ(widget<FilmStripKnob>("519").getValue(), factoryValue(Lowrig::PercentB));
+    EXPECT_EQ(widget<SimpleEditLabel>("517").getText(),
+              juce::String(factoryValue(Lowrig::LevelDb), 1) + " dB");
+    // The names of the device's factory choices: 4, 0, 1, 2, 6 and 0.
+    const std::pair<const char*, const char*> selectors[] = {
+        {"513", "SVT"}, {"514", "NONE"}, {"515", "DI"}, {"516", "DYNA"}, {"518", "CAB"}, {"520", "OUT"}};
+    for (const auto& [id, name] : selectors)
+        EXPECT_EQ(widget<SimpleImageButton>(id).getText(), name) << id;
+    for (unsigned slot = 0; slot < Simulation::cabinetSlotCount; ++slot)
+        EXPECT_EQ(widget<SimpleImageButton>("cabinet" + juce::String(slot)).getText(),
+                  juce::String(Simulation::factoryCabinetNames()[slot]))
+            << slot;
 }
 
 TEST_F(MainComponentTest, TheOverlayAndTheTitleBarStayAboveTheControls)
@@ -276,7 +494,8 @@ TEST_F(OldFirmwareTest, FirmwareUpdateRequiredShowsTheNoticeAndAWhiteMenuUntilTh
     EXPECT_EQ(widget<SimpleLabel>("statusLine").getText(),
               "Editor Version: 1.2.1.0   -   Firmware Version: 1.1.9");
 
-    rig.service.disconnect();
+    rig.device.detach();
+    rig.scan();
     ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine1() == "Not Connected"; }));
     EXPECT_EQ(menu.getTextColour(false), juce::Colour(0xffaaaaaa));
     EXPECT_EQ(menu.getTextColour(true), juce::Colour(0xffffffff));

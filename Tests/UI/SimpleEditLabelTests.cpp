@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 namespace
 {
 class SimpleEditLabelTest : public ::testing::Test
@@ -67,11 +70,11 @@ TEST_F(SimpleEditLabelTest, DiscardedEditIsNotOffered)
     EXPECT_EQ(label.getText(), "0.0 dB");
 }
 
-TEST_F(SimpleEditLabelTest, EditsOnDoubleClickOnlyAndDiscardsOnFocusLoss)
+TEST_F(SimpleEditLabelTest, EditsOnDoubleClickOnlyAndCommitsOnFocusLoss)
 {
     EXPECT_FALSE(label.isEditableOnSingleClick());
     EXPECT_TRUE(label.isEditableOnDoubleClick());
-    EXPECT_TRUE(label.doesLossOfFocusDiscardChanges());
+    EXPECT_FALSE(label.doesLossOfFocusDiscardChanges());
     EXPECT_EQ(label.getJustificationType(), juce::Justification(juce::Justification::centred));
 }
 
@@ -119,4 +122,39 @@ TEST_F(SimpleEditLabelTest, OneColourSetsTextEditorAndCaretColours)
     label.showEditor();
     EXPECT_EQ(label.getCurrentTextEditor()->findColour(juce::TextEditor::textColourId), colour)
         << "the in-place editor takes the label's colours";
+}
+
+TEST_F(SimpleEditLabelTest, ARejectedTextFlashesTheField)
+{
+    typeAndCommit("1");
+    EXPECT_FALSE(label.isFlashing());
+    accept = false;
+    typeAndCommit("abc");
+    EXPECT_TRUE(label.isFlashing());
+    EXPECT_NE(label.findColour(juce::Label::textColourId), juce::Colours::white);
+}
+
+TEST_F(SimpleEditLabelTest, TheKeysAndTheWheelOfferStepsAndReturnOrADigitOpensTheEditor)
+{
+    std::vector<int> steps;
+    label.onStep = [&](int n)
+    {
+        steps.push_back(n);
+    };
+    for (const int code : {juce::KeyPress::upKey, juce::KeyPress::downKey, juce::KeyPress::pageUpKey,
+                           juce::KeyPress::pageDownKey, juce::KeyPress::homeKey, juce::KeyPress::endKey})
+        EXPECT_TRUE(label.keyPressed(juce::KeyPress(code)));
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.2f;
+    label.mouseWheelMove(mouseEventAt(label, {5, 5}, {5, 5}, {}), wheel);
+    label.mouseWheelMove(mouseEventAt(label, {5, 5}, {5, 5}, juce::ModifierKeys::shiftModifier), wheel);
+    EXPECT_EQ(steps, (std::vector<int>{1, -1, 10, -10, std::numeric_limits<int>::min(),
+                                       std::numeric_limits<int>::max(), 5, 1}));
+
+    EXPECT_TRUE(label.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_TRUE(label.isBeingEdited());
+    label.hideEditor(true);
+    EXPECT_TRUE(label.keyPressed(juce::KeyPress('-', juce::ModifierKeys(), '-')));
+    ASSERT_NE(label.getCurrentTextEditor(), nullptr);
+    EXPECT_EQ(label.getCurrentTextEditor()->getText(), "-");
 }

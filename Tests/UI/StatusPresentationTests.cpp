@@ -14,7 +14,7 @@ TEST(StatusPresentation, EachStateHasItsTextBusyIndicatorAndProgressBar)
         bool progress;
     };
     const Case cases[] = {
-        {State::NotConnected, "Not Connected", false, false},
+        {State::NotConnected, "Not Connected\nConnect the Lowrig by USB", false, false},
         {State::Idle, "", false, false},
         {State::Busy, "Busy", true, false},
         {State::Refreshing, "Refreshing...", true, false},
@@ -47,9 +47,31 @@ TEST(StatusPresentation, TheVersionLineShowsTheDspFirmwareOfAConnectedDevice)
     version.dspMinor = 2;
     version.dspPatch = 3;
     EXPECT_EQ(versionLine(true, version), "Editor Version: 1.2.1.0   -   Firmware Version: 1.2.3");
-    EXPECT_EQ(versionLine(false, version), "Editor Version: 1.2.1.0   -   Firmware Version: (unknown)");
+    EXPECT_EQ(versionLine(false, version), "Editor Version: 1.2.1.0");
     version.reserved2 = 7;
     EXPECT_EQ(versionLine(true, version), "Editor Version: 1.2.1.0   -   Firmware Version: 1.2.3.7");
     version.dspMajor = 200;
     EXPECT_EQ(versionLine(true, version), "Editor Version: 1.2.1.0   -   Firmware Version: 200.2.3.7");
+}
+
+TEST(StatusPresentation, NotConnectedNamesTheUdevRuleWhenTheDeviceMayNotBeOpened)
+{
+    const auto view = statusViewFor(State::NotConnected, {}, true);
+    EXPECT_TRUE(view.text.startsWith("Not Connected\n"));
+    EXPECT_TRUE(view.text.contains("packaging/69-lowrig.rules"));
+    EXPECT_FALSE(view.text.contains("Connect the Lowrig by USB"));
+    EXPECT_EQ(statusViewFor(State::Idle, {}, true).text, "");
+}
+
+TEST(StatusPresentation, BeforeTheVersionsAreReadTheLineShowsTheEditorOnlyAndNamesTheSimulatedDevice)
+{
+    Tolvane::TolvaneData::FirmwareVersionInfo unread;
+    EXPECT_EQ(versionLine(true, unread), "Editor Version: 1.2.1.0");
+    EXPECT_EQ(versionLine(true, unread, true), "Editor Version: 1.2.1.0   -   Simulated device");
+    Tolvane::TolvaneData::FirmwareVersionInfo read;
+    read.dspMajor = 1;
+    read.dspMinor = 2;
+    read.dspPatch = 1;
+    EXPECT_EQ(versionLine(true, read, true),
+              "Editor Version: 1.2.1.0   -   Firmware Version: 1.2.1   -   Simulated device");
 }

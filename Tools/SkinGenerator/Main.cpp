@@ -1,6 +1,7 @@
 #include "ResourcePacker.h"
 #include "SkinImageSet.h"
 #include "SkinPreview.h"
+#include "SkinStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,6 +19,12 @@ int main(int argc, char* argv[])
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto images = paintSkinImageSet();
+    if (SkinStyle::smallestCaptionHeight() < SkinStyle::minimumCaptionHeight)
+    {
+        std::cerr << "SkinGenerator: a caption is " << SkinStyle::smallestCaptionHeight() << " px high, below the "
+                  << SkinStyle::minimumCaptionHeight << " px a window of the skin's size can show readably\n";
+        return 1;
+    }
 
     std::vector<PackedResource> resources;
     for (const auto& named : images)

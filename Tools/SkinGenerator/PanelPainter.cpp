@@ -133,9 +133,9 @@ void paintTaps(juce::Graphics& g)
     g.fillRect(float(Skin::routingPoints[firstStageBTap].x), bY - 1.5f,
                endX + 4.0f - float(Skin::routingPoints[firstStageBTap].x), 3.0f);
 
-    paintCaption(g, "TAP A", {460.0f, aY - 14.0f, 90.0f, 11.0f}, juce::Justification::centredRight, 8.0f,
+    paintCaption(g, "TAP A", {460.0f, aY - 15.0f, 90.0f, 12.0f}, juce::Justification::centredRight, 9.5f,
                  dimEngraving);
-    paintCaption(g, "TAP B", {460.0f, bY + 3.0f, 90.0f, 11.0f}, juce::Justification::centredRight, 8.0f,
+    paintCaption(g, "TAP B", {460.0f, bY + 3.0f, 90.0f, 12.0f}, juce::Justification::centredRight, 9.5f,
                  dimEngraving);
 
     for (const auto& [y, name] : {std::pair<float, const char*>{aY, "A"}, {bY, "B"}})
@@ -144,7 +144,7 @@ void paintTaps(juce::Graphics& g)
         paintCaption(g, name, {595.0f, y - 9.0f, 24.0f, 18.0f}, juce::Justification::centredLeft, 15.0f,
                      accent);
     }
-    paintCaption(g, "OUTPUTS", {560.0f, bY + 14.0f, 72.0f, 10.0f}, juce::Justification::centred, 7.5f,
+    paintCaption(g, "OUTPUTS", {556.0f, bY + 13.0f, 80.0f, 12.0f}, juce::Justification::centred, 9.0f,
                  dimEngraving);
 }
 
@@ -174,15 +174,13 @@ void paintSignalChain(juce::Graphics& g)
         g.setColour(juce::Colour(0xff52565d));
         g.drawRoundedRectangle(module.reduced(0.25f), 3.0f, 0.8f);
 
-        // Narrow modules get a somewhat smaller font, then slightly narrower letters.
-        auto font = captionFont(8.5f);
-        while (font.getStringWidthFloat(Skin::routingStageNames[i]) > module.getWidth() - 4.0f &&
-               font.getHeight() > 5.0f)
-            font = font.withHeight(font.getHeight() - 0.25f);
+        // Narrow modules keep the caption's height and get narrower letters instead.
+        const auto font = captionFont(9.5f).withExtraKerningFactor(0.0f);
+        const auto width = font.getStringWidthFloat(Skin::routingStageNames[i]);
+        const auto room = module.getWidth() - 3.0f;
         g.setColour(engraving);
-        g.setFont(font);
-        g.drawFittedText(Skin::routingStageNames[i], module.toNearestInt(), juce::Justification::centred, 1,
-                         0.7f);
+        g.setFont(width > room ? font.withHorizontalScale(room / width) : font);
+        g.drawText(Skin::routingStageNames[i], module, juce::Justification::centred, false);
 
         paintJack(g, {nodeX, float(Skin::routingPoints[i].y)}, 4.5f);
         left = nodeX;
@@ -205,10 +203,10 @@ void paintKnobScale(juce::Graphics& g, const Skin::Rect& knob, const juce::Strin
             juce::Line<float>(onCircle(centre, major ? 31.5f : 32.5f, angle), onCircle(centre, 35.5f, angle)),
             major ? 1.4f : 0.9f);
     }
-    paintCaption(g, "0", juce::Rectangle<float>(16.0f, 9.0f).withCentre(centre.translated(-29.0f, 33.0f)),
-                 juce::Justification::centred, 7.5f, dimEngraving);
-    paintCaption(g, "100", juce::Rectangle<float>(20.0f, 9.0f).withCentre(centre.translated(30.0f, 33.0f)),
-                 juce::Justification::centred, 7.5f, dimEngraving);
+    paintCaption(g, "0", juce::Rectangle<float>(16.0f, 11.0f).withCentre(centre.translated(-30.0f, 33.0f)),
+                 juce::Justification::centred, 9.0f, dimEngraving);
+    paintCaption(g, "100", juce::Rectangle<float>(24.0f, 11.0f).withCentre(centre.translated(31.0f, 33.0f)),
+                 juce::Justification::centred, 9.0f, dimEngraving);
     paintCaption(g, caption,
                  {float(knob.x) - 14.0f, float(knob.bottom()) + 1.0f, float(knob.width) + 28.0f, 12.0f},
                  juce::Justification::centred, 9.5f);

@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+
 // The skin's palette, fonts and small drawing helpers. Painters work in layout pixels and draw
 // through a scale transform, so every image comes out at the skin's image scale.
 namespace SkinStyle
@@ -27,8 +29,20 @@ inline juce::Rectangle<float> toArea(const LowrigSkin::Rect& r)
     return {float(r.x), float(r.y), float(r.width), float(r.height)};
 }
 
+// No caption of the panel is smaller than this, in layout pixels: readable in a window of the
+// skin's own size.
+constexpr float minimumCaptionHeight = 9.0f;
+
+// The smallest caption height asked for so far; the generator refuses a skin below the minimum.
+inline float& smallestCaptionHeight()
+{
+    static float smallest = 1000.0f;
+    return smallest;
+}
+
 inline juce::Font captionFont(float height)
 {
+    smallestCaptionHeight() = std::min(smallestCaptionHeight(), height);
     return juce::Font(height, juce::Font::bold).withExtraKerningFactor(0.08f);
 }
 

@@ -3,13 +3,26 @@
 # lines and the end of the process. Sourced by the end-to-end test and the screenshot script.
 # Every wait polls its condition and gives up after a limit; nothing waits a fixed time.
 
+# session_own_display SCRIPT ARGS...: runs the script again on an X server of its own, so that the
+# pointer reaches this editor and no other test's window; returns when it already runs on one.
+session_own_display() {
+  if [ -z "${LOWRIG_END_TO_END_DISPLAY:-}" ]; then
+    LOWRIG_END_TO_END_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$@"
+  fi
+}
+
 # session_start EDITOR FOLDER [DEVICE]: starts the editor with its settings in FOLDER/config and its
 # log in FOLDER/editor.log, on the simulated device given by DEVICE (LOWRIG_SIMULATED_DEVICE's
-# value, "1" when left out) or, with DEVICE "none", on the real USB stack. Sets SESSION_PID,
-# SESSION_LOG and SESSION_START_NS.
+# value, "1" when left out) or, with DEVICE "none", on the real USB stack. Unless the folder holds
+# a settings file already, the editor gets one that turns the update check off, so that a session
+# asks no server. Sets SESSION_PID, SESSION_LOG and SESSION_START_NS.
 session_start() {
   local editor=$1 folder=$2 device=${3:-1}
   mkdir -p "$folder/config"
+  # A runtime folder of its own, so that the editor's one-per-user lock leaves the user's editor alone.
+  mkdir -p -m 700 "$folder/runtime"
+  export XDG_RUNTIME_DIR="$folder/runtime"
+  [ -f "$folder/config/Lowrig Editor/Lowrig Editor.settings" ] || session_write_settings "$folder" checkForUpdates 0
   SESSION_LOG="$folder/editor.log"
   SESSION_START_NS=$(date +%s%N)
   if [ "$device" = none ]; then
@@ -18,6 +31,23 @@ session_start() {
     XDG_CONFIG_HOME="$folder/config" LOWRIG_SIMULATED_DEVICE="$device" "$editor" >"$SESSION_LOG" 2>&1 &
   fi
   SESSION_PID=$!
+}
+
+# session_write_settings FOLDER [KEY VALUE]...: the editor's settings file in FOLDER/config, holding
+# these keys only (values without XML specials).
+session_write_settings() {
+  local folder=$1
+  shift
+  mkdir -p "$folder/config/Lowrig Editor"
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<PROPERTIES>'
+    while [ $# -ge 2 ]; do
+      echo "  <VALUE name=\"$1\" val=\"$2\"/>"
+      shift 2
+    done
+    echo '</PROPERTIES>'
+  } >"$folder/config/Lowrig Editor/Lowrig Editor.settings"
 }
 
 # session_await DESCRIPTION SECONDS COMMAND...: polls COMMAND until it succeeds; fails after SECONDS.
@@ -74,9 +104,9 @@ session_is_bright() {
   [ $((16#${colour:0:2})) -gt 208 ] && [ $((16#${colour:2:2})) -gt 208 ] && [ $((16#${colour:4:2})) -gt 208 ]
 }
 
-# The routing line of stage A runs down through skin point (458, 140) while both stages tap AMP,
-# the device's defaults; the status overlay darkens it until the refresh has ended.
-session_shows_values() { session_is_bright 458 140; }
+# The routing line of stage A runs down through skin point (245, 140) while it taps DYNA, as the
+# simulated device's factory state has it; the status overlay darkens it until the refresh has ended.
+session_shows_values() { session_is_bright 245 140; }
 
 # session_drag SX SY DY: presses at skin point (SX, SY), moves DY screen pixels vertically in steps
 # of 5, releases.

@@ -6,6 +6,7 @@
 #include "UI/Widgets/DragBar.h"
 #include "UI/Widgets/PaintAdapter.h"
 #include "UI/Widgets/SimpleLabel.h"
+#include "UI/Widgets/SkinLookAndFeel.h"
 #include "UI/Widgets/StaticImage.h"
 
 #include <cstdarg>
@@ -22,15 +23,25 @@ constexpr float overlayLine1FontHeight = 26.0f;
 constexpr float overlayLine2FontHeight = 20.0f;
 constexpr size_t errorMessageCapacity = 512;
 
+constexpr int tooltipDelayMs = 700;
+
 juce::Font plainFont(float height)
 {
     return juce::Font(height, juce::Font::plain);
 }
+
+// Tab visits the controls in reading order: the title bar, the upper controls, the slot rows.
+const char* const focusOrder[] = {"menu", "maximise", "minimise", "close",   "519", "512",
+                                  "520",  "518",      "517",      "516",     "515", "cabinet2",
+                                  "514",  "cabinet1", "513",      "cabinet0"};
 } // namespace
 
 MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService)
-    : settings(settingsFile), service(editorService)
+    : skinLook(std::make_unique<SkinLookAndFeel>()), settings(settingsFile), service(editorService)
 {
+    setLookAndFeel(skinLook.get());
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+
     // Built first, added last, so that it covers everything built in between.
     auto newOverlay = std::make_unique<OverlayComponent>();
     newOverlay->setLineFontHeights(overlayLine1FontHeight, overlayLine2FontHeight);
@@ -52,6 +63,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     menuButton->setComponentID("menu");
     menuButton->setTextColours(juce::Colour(menuTextColour), juce::Colour(menuPressedTextColour));
     menuButton->setFont(plainFont(28.0f));
+    menuButton->setTitle("Menu");
 
     addChoiceSelector(Lowrig::AmpType1, Skin::ampType1);
     addChoiceSelector(Lowrig::AmpType2, Skin::ampType2);
@@ -111,6 +123,11 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     {
         markDirty(StatusDirty | VersionDirty);
     };
+    // The status may name a device that is attached but could not be opened.
+    unopenedDeviceChanged = [this]
+    {
+        markDirty(StatusDirty);
+    };
     parameterChanged = [this](LowrigParamID id, const ParameterValue& value)
     {
         {
@@ -119,6 +136,10 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
         }
         triggerAsyncUpdate();
     };
+
+    applyFocusOrder();
+    // A child, so that tooltips scale with the window.
+    tooltips = std::make_unique<juce::TooltipWindow>(this, tooltipDelayMs);
 
     setSize(Skin::skinWidth, Skin::skinHeight);
     dataRefreshed();
@@ -129,6 +150,25 @@ MainComponent::~MainComponent()
 {
     service->removeListener(this);
     cancelPendingUpdate();
+    tooltips.reset();
+    setLookAndFeel(nullptr);
+}
+
+void MainComponent::applyFocusOrder()
+{
+    int order = 1;
+    for (const auto* id : focusOrder)
+        if (auto* child = findChildWithID(id))
+        {
+            child->setWantsKeyboardFocus(true);
+            child->setExplicitFocusOrder(order++);
+        }
+}
+
+void MainComponent::setDeviceNotice(DeviceNotice notice)
+{
+    deviceNotice = notice;
+    markDirty(StatusDirty | VersionDirty);
 }
 
 template <typename Child>
@@ -146,6 +186,7 @@ SimpleImageButton* MainComponent::addTitleButton(const char* name, SkinImageID n
     auto* button =
         addDecoration(new SimpleImageButton(getSkinImage(normalImage), getSkinImage(downImage)), bounds);
     button->setComponentID(name);
+    button->setTitle(juce::String(name).substring(0, 1).toUpperCase() + juce::String(name).substring(1));
     return button;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -17,6 +18,7 @@ class PaintAdapter;
 class SimpleImageButton;
 class SimpleLabel;
 class SimpleTextButton;
+class SkinLookAndFeel;
 
 // The editor's whole window content: the fixed 640 x 426 skin with every parameter control, the
 // cabinet slot buttons, the menu button, the version line, the routing drawing, the title-bar
@@ -70,6 +72,16 @@ public:
     // in every update pass that delivers a value of id, before the control's own listener. GUI thread.
     void addExtraListener(Lowrig::LowrigParamID id, ValueListener listener);
 
+    // What the application knows of the device beside the service: whether it is the simulated
+    // one, and whether an accepted device is attached but could not be opened for lack of
+    // permission. The status and version line show it from the next update pass. GUI thread.
+    struct DeviceNotice
+    {
+        bool simulated = false;
+        bool lacksPermission = false;
+    };
+    void setDeviceNotice(DeviceNotice notice);
+
     void paint(juce::Graphics&) override {}
     void resized() override {}
 
@@ -100,8 +112,11 @@ private:
     void runPendingCalls();
 
     void paintRouting(juce::Graphics& g);
+    void applyFocusOrder();
     void markDirty(int32_t kinds);
 
+    // Declared before the children, which draw with it until they are gone.
+    std::unique_ptr<SkinLookAndFeel> skinLook;
     std::mutex pendingLock;
     int32_t dirtyFlags = 0;
     juce::PropertiesFile* settings;
@@ -123,6 +138,8 @@ private:
     SimpleLabel* statusLine = nullptr;
     // True while queued functions run; a nested pass leaves new ones to the running loop.
     bool runningPendingCalls = false;
+    DeviceNotice deviceNotice;
+    std::unique_ptr<juce::TooltipWindow> tooltips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

@@ -1,15 +1,18 @@
 // The parameter controls and cabinet buttons of the main component: each control keeps a copy of
-// its parameter's info, turns gestures into setParameter calls and shows reported values through
-// its value listener.
+// its parameter's info, turns gestures into setParameter calls (only when the value changes) and
+// shows reported values through its value listener.
 
+#include "UI/Main/ControlValues.h"
 #include "UI/Main/MainComponent.h"
 
 #include "UI/Skin/SkinImages.h"
 #include "UI/Widgets/FilmStripKnob.h"
+#include "UI/Widgets/GestureSteps.h"
 #include "UI/Widgets/SimpleEditLabel.h"
 #include "UI/Widgets/SimpleImageButton.h"
 
-#include <cmath>
+#include <limits>
+#include <memory>
 
 using Lowrig::LowrigParamID;
 using Lowrig::LowrigParamMap;
@@ -30,18 +33,11 @@ ParameterValue valueOf(const ParameterInfo& info, double number)
     return {kind, number};
 }
 
-ParameterValue fromPosition(const ParameterInfo& info, double position)
+// The knob's step in positions; a logarithmic taper has none, its values are rounded instead.
+double positionStep(const ParameterInfo& info)
 {
-    return valueOf(info, LowrigParamMap::valueFromPosition(info, position));
-}
-
-// The text's leading number (0 when there is none) in the parameter's units, clamped to its range.
-double typedValue(const ParameterInfo& info, const juce::String& text)
-{
-    auto number = text.getDoubleValue() / info.displayScale;
-    if (std::isnan(number))
-        number = 0.0;
-    return juce::jlimit(info.minimum.value, info.maximum.value, number);
+    const auto span = info.maximum.value - info.minimum.value;
+    return info.taper == LowrigParamMap::LogarithmicTaper || span <= 0.0 ? 0.0 : valueStep(info) / span;
 }
 
 // A text button without images, as every selector looks.
@@ -51,6 +47,7 @@ SimpleImageButton* newSelectorButton()
     button->setTextColours(juce::Colour(selectorTextColour), juce::Colour(selectorTextColour));
     button->setFont(juce::Font(controlFontHeight, juce::Font::plain));
     button->setJustification(juce::Justification::centred);
+    button->setWantsKeyboardFocus(true);
     return button;
 }
 
@@ -61,6 +58,39 @@ juce::String choiceName(const ParameterInfo& info, double value)
         if (static_cast<int64_t>(choice.value.value) == static_cast<int64_t>(value))
             return juce::String::fromUTF8(choice.name.c_str());
     return {};
+}
+
+// What a control is called in its tooltip and by screen readers, as the panel's captions name it.
+juce::String controlName(LowrigParamID id)
+{
+    switch (id)
+    {
+    case Lowrig::PercentA:
+        return "Percent A";
+    case Lowrig::PercentB:
+        return "Percent B";
+    case Lowrig::LevelDb:
+        return "Level";
+    case Lowrig::OutputSelect:
+        return "Output";
+    case Lowrig::StageSelectA:
+        return "Stage A";
+    case Lowrig::StageSelectB:
+        return "Stage B";
+    case Lowrig::AmpType1:
+        return "Amp 1";
+    case Lowrig::AmpType2:
+        return "Amp 2";
+    case Lowrig::AmpType3:
+        return "Amp 3";
+    }
+    return {};
+}
+
+void name(juce::Component& control, juce::SettableTooltipClient& tooltip, const juce::String& text)
+{
+    control.setTitle(text);
+    tooltip.setTooltip(text);
 }
 } // namespace
 
@@ -105,18 +135,30 @@ void MainComponent::addKnob(LowrigParamID id, const LowrigSkin::Rect& bounds)
     const auto info = parameterInfo(id);
     auto* knob = addControl(new FilmStripKnob(), bounds);
     knob->setComponentID(juce::String(static_cast<int>(id)));
+    name(*knob, *knob, controlName(id));
     knob->setFilmStrip(getSkinImage(SkinImageID::FXDialFilm), LowrigSkin::knobFilmColumns,
                        LowrigSkin::knobFilmRows, -1);
+    knob->setStep(positionStep(info));
+    knob->valueToText = [info](double position)
+    {
+        return displayText(info, LowrigParamMap::valueFromPosition(info, position));
+    };
     knob->onValueChange = [this, id, info](double position)
     {
-        setParameter(id, fromPosition(info, position));
+        setParameter(id,
+                     valueOf(info, steppedValue(info, LowrigParamMap::valueFromPosition(info, position))));
     };
-    knob->onDoubleClick = [this, id, info]
+    knob->onDoubleClick = [knob, info]
     {
-        setParameter(id, info.defaultValue);
+        knob->changeTo(LowrigParamMap::positionFromValue(info, info.defaultValue.value));
     };
-    addControlListener(id, [knob, info](const ParameterValue& value)
-                       { knob->setValue(LowrigParamMap::positionFromValue(info, value.value)); });
+    // While the user drags the knob, the user's value wins over the device's.
+    addControlListener(id,
+                       [knob, info](const ParameterValue& value)
+                       {
+                           if (!knob->isBeingEdited())
+                               knob->setValue(LowrigParamMap::positionFromValue(info, value.value));
+                       });
 }
 
 void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& bounds)
@@ -124,25 +166,57 @@ void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& boun
     const auto info = parameterInfo(id);
     auto* field = addControl(new SimpleEditLabel(), bounds);
     field->setComponentID(juce::String(static_cast<int>(id)));
+    name(*field, *field, controlName(id));
     field->setTextColour(juce::Colour(levelTextColour));
     field->setFont(juce::Font(controlFontHeight, juce::Font::plain));
     field->setJustificationType(juce::Justification::centred);
-    field->onTextEdited = [this, id, info](const juce::String& text)
+
+    // The value the field shows: what a gesture starts from and compares with.
+    auto shown = std::make_shared<double>(0.0);
+    const auto show = [field, shown, info](double value)
     {
-        return setParameter(id, valueOf(info, typedValue(info, text)));
+        *shown = value;
+        field->setAcceptedText(displayText(info, value));
     };
-    field->onDragStart = [this, id, info]
+    // Sends value when it differs from the one shown; false when the service refused it.
+    const auto change = [this, id, info, shown, show](double value)
     {
-        return LowrigParamMap::positionFromValue(info, currentValue(id).value);
+        if (sameStep(value, *shown, valueStep(info)))
+        {
+            show(*shown);
+            return true;
+        }
+        if (!setParameter(id, valueOf(info, value)))
+            return false;
+        show(value);
+        return true;
     };
-    field->onDrag = [this, id, info](double position)
+    field->onTextEdited = [info, change](const juce::String& text)
     {
-        setParameter(id, fromPosition(info, position));
+        const auto typed = typedValue(info, text);
+        return typed.has_value() && change(*typed);
     };
+    field->onDragStart = [info, shown]
+    {
+        return LowrigParamMap::positionFromValue(info, *shown);
+    };
+    field->onDrag = [info, change](double position)
+    {
+        change(steppedValue(info, LowrigParamMap::valueFromPosition(info, position)));
+    };
+    field->onStep = [info, shown, change](int steps)
+    {
+        if (steps == std::numeric_limits<int>::min() || steps == std::numeric_limits<int>::max())
+            change(steps > 0 ? info.maximum.value : info.minimum.value);
+        else
+            change(steppedValue(info, steppedValue(info, *shown) + steps * valueStep(info)));
+    };
+    // While the user types or drags, the user's value wins over the device's.
     addControlListener(id,
-                       [field, info](const ParameterValue& value) {
-                           field->setAcceptedText(juce::String::fromUTF8(
-                               LowrigParamMap::formatValue(info, value.value).c_str()));
+                       [field, show](const ParameterValue& value)
+                       {
+                           if (!field->isBeingEdited())
+                               show(value.value);
                        });
 }
 
@@ -151,19 +225,33 @@ void MainComponent::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& 
     const auto info = parameterInfo(id);
     auto* selector = addControl(newSelectorButton(), bounds);
     selector->setComponentID(juce::String(static_cast<int>(id)));
-    selector->onClick = [this, id, info]
+    selector->setAccessibleRole(juce::AccessibilityRole::comboBox);
+    name(*selector, *selector, controlName(id));
+    auto shown = std::make_shared<double>(0.0);
+    selector->onClick = [this, id, info, selector, shown]
     {
-        juce::PopupMenu menu;
-        for (size_t i = 0; i < info.choices.size(); ++i)
-            menu.addItem(static_cast<int>(i) + 1, juce::String::fromUTF8(info.choices[i].name.c_str()));
+        const auto options =
+            juce::PopupMenu::Options()
+                .withTargetComponent(selector)
+                .withMinimumWidth(selector->getWidth())
+                .withPreferredPopupDirection(juce::PopupMenu::Options::PopupDirection::downwards);
         const juce::Component::SafePointer<MainComponent> alive(this);
-        const auto result = menu.show();
-        if (alive != nullptr && result > 0 && static_cast<size_t>(result) <= info.choices.size())
-            setParameter(id, info.choices[static_cast<size_t>(result) - 1].value);
+        choiceMenu(info, *shown)
+            .showMenuAsync(options,
+                           [alive, id, info, shown](int result)
+                           {
+                               if (alive == nullptr || result <= 0 ||
+                                   static_cast<size_t>(result) > info.choices.size())
+                                   return;
+                               const auto& choice = info.choices[static_cast<size_t>(result) - 1].value;
+                               if (static_cast<int64_t>(choice.value) != static_cast<int64_t>(*shown))
+                                   alive->setParameter(id, choice);
+                           });
     };
     addControlListener(id,
-                       [selector, info](const ParameterValue& value)
+                       [selector, info, shown](const ParameterValue& value)
                        {
+                           *shown = value.value;
                            selector->setText(choiceName(info, value.value));
                            selector->repaint();
                        });
@@ -173,6 +261,7 @@ void MainComponent::addCabinetButton(unsigned slot, const LowrigSkin::Rect& boun
 {
     auto* button = addControl(newSelectorButton(), bounds);
     button->setComponentID("cabinet" + juce::String(slot));
+    name(*button, *button, "Cabinet " + juce::String(slot + 1));
     cabinetRefreshers.push_back(
         [this, button, slot]
         {

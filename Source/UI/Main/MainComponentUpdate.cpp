@@ -45,7 +45,8 @@ void MainComponent::runStatusUpdate()
 void MainComponent::showStatus(double progress)
 {
     const auto state = service->getState();
-    const auto view = statusViewFor(state, juce::String::fromUTF8(service->getErrorMessage().c_str()));
+    const auto view = statusViewFor(state, juce::String::fromUTF8(service->getErrorMessage().c_str()),
+                                    deviceNotice.lacksPermission);
 
     const auto attention = state == State::FirmwareUpdateRequired;
     menuButton->setTextColours(juce::Colour(attention ? menuAttentionTextColour : menuTextColour),
@@ -57,13 +58,16 @@ void MainComponent::showStatus(double progress)
     display.setText(view.text, state == State::ErrorState);
     display.setSpinnerVisible(view.busy);
     display.setProgress(view.showsProgress ? progress : -1.0);
+    // Covered controls take neither keys nor the focus.
+    for (auto* control : controls)
+        control->setEnabled(view.text.isEmpty());
 }
 
 void MainComponent::showVersion()
 {
     Tolvane::TolvaneData::FirmwareVersionInfo version;
     const auto hasDevice = service->getFirmwareVersionInfo(version);
-    statusLine->setText(versionLine(hasDevice, version));
+    statusLine->setText(versionLine(hasDevice, version, deviceNotice.simulated));
     statusLine->repaint();
 }
 

@@ -2,12 +2,16 @@
 
 using State = Lowrig::LowrigEditorService::State;
 
-StatusView statusViewFor(int32_t state, const juce::String& errorMessage)
+StatusView statusViewFor(int32_t state, const juce::String& errorMessage, bool lacksPermission)
 {
     switch (state)
     {
     case State::NotConnected:
-        return {"Not Connected", false, false};
+        return {lacksPermission
+                    ? "Not Connected\nThe Lowrig is attached but may not be opened: install the udev "
+                      "rule packaging/69-lowrig.rules"
+                    : "Not Connected\nConnect the Lowrig by USB",
+                false, false};
     case State::Busy:
         return {"Busy", true, false};
     case State::Refreshing:
@@ -33,18 +37,22 @@ StatusView statusViewFor(int32_t state, const juce::String& errorMessage)
     }
 }
 
-juce::String versionLine(bool hasDevice, const Tolvane::TolvaneData::FirmwareVersionInfo& version)
+juce::String versionLine(bool hasDevice, const Tolvane::TolvaneData::FirmwareVersionInfo& version,
+                         bool simulated)
 {
-    juce::String firmware = "(unknown)";
-    if (hasDevice)
+    constexpr const char* separator = "   -   ";
+    juce::String line = juce::String("Editor Version: ") + JUCE_APPLICATION_VERSION_STRING;
+    const auto versionsRead = version.dspMajor != 0 || version.dspMinor != 0 || version.dspPatch != 0;
+    if (hasDevice && versionsRead)
     {
-        firmware = juce::String(version.dspMajor) + "." + juce::String(version.dspMinor) + "." +
-                   juce::String(version.dspPatch);
+        line << separator << "Firmware Version: " << juce::String(version.dspMajor) << "."
+             << juce::String(version.dspMinor) << "." << juce::String(version.dspPatch);
         if (version.reserved2 != 0)
-            firmware << "." << juce::String(version.reserved2);
+            line << "." << juce::String(version.reserved2);
     }
-    return juce::String("Editor Version: ") + JUCE_APPLICATION_VERSION_STRING +
-           "   -   Firmware Version: " + firmware;
+    if (simulated)
+        line << separator << "Simulated device";
+    return line;
 }
 
 void showErrorAlert(const juce::String& message)

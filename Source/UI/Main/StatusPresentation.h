@@ -22,12 +22,17 @@ struct StatusView
     bool showsProgress = false;
 };
 
-// errorMessage is used in ErrorState only. Values outside the enumeration show nothing.
-StatusView statusViewFor(int32_t state, const juce::String& errorMessage);
+// errorMessage is used in ErrorState only. Values outside the enumeration show nothing. In
+// NotConnected the second line says how to connect the device, or, when lacksPermission, how to
+// let the editor open the device that is attached.
+StatusView statusViewFor(int32_t state, const juce::String& errorMessage, bool lacksPermission = false);
 
-// "Editor Version: 1.2.1.0   -   Firmware Version: ..." with the DSP version when hasDevice, else
-// "(unknown)". A non-zero byte after the DSP patch number is shown as a fourth number.
-juce::String versionLine(bool hasDevice, const Tolvane::TolvaneData::FirmwareVersionInfo& version);
+// "Editor Version: 1.2.1.0", then "   -   Firmware Version: " and the DSP version once a device's
+// versions have been read (a DSP version 0.0.0 is the record before that), then
+// "   -   Simulated device" when simulated. A non-zero byte after the DSP patch number is shown
+// as a fourth number.
+juce::String versionLine(bool hasDevice, const Tolvane::TolvaneData::FirmwareVersionInfo& version,
+                         bool simulated = false);
 
 // The modal "Error" alert with one "OK" button; returns when the user has pressed it. GUI thread.
 void showErrorAlert(const juce::String& message);

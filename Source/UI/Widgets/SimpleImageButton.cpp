@@ -1,8 +1,27 @@
 #include "UI/Widgets/SimpleImageButton.h"
 
+#include "UI/Widgets/FocusRing.h"
+
+namespace
+{
+class ButtonText : public juce::AccessibilityTextValueInterface
+{
+public:
+    explicit ButtonText(SimpleImageButton& owner) : button(owner) {}
+    bool isReadOnly() const override { return true; }
+    juce::String getCurrentValueAsString() const override { return button.getText(); }
+    void setValueAsString(const juce::String&) override {}
+
+private:
+    SimpleImageButton& button;
+};
+} // namespace
+
 SimpleImageButton::SimpleImageButton(const juce::Image& normal, const juce::Image& down)
     : normalImage(normal), downImage(down)
 {
+    // A click should not leave a focus ring behind; Tab gives the focus.
+    setMouseClickGrabsKeyboardFocus(false);
 }
 
 void SimpleImageButton::setImages(const juce::Image& normal, const juce::Image& down)
@@ -84,4 +103,41 @@ void SimpleImageButton::paint(juce::Graphics& g)
         g.setFont(font);
         g.drawFittedText(text, getLocalBounds(), justification, 2);
     }
+    if (focusRing)
+        paintFocusRing(g, getLocalBounds());
+}
+
+void SimpleImageButton::focusGained(FocusChangeType cause)
+{
+    focusRing = showsFocusRing(cause);
+    repaint();
+}
+
+void SimpleImageButton::focusLost(FocusChangeType)
+{
+    focusRing = false;
+    repaint();
+}
+
+bool SimpleImageButton::keyPressed(const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
+        return false;
+    if (onClick)
+        onClick();
+    return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> SimpleImageButton::createAccessibilityHandler()
+{
+    juce::AccessibilityActions actions;
+    actions.addAction(juce::AccessibilityActionType::press,
+                      [safe = juce::Component::SafePointer<SimpleImageButton>(this)]
+                      {
+                          if (safe != nullptr && safe->onClick)
+                              safe->onClick();
+                      });
+    return std::make_unique<juce::AccessibilityHandler>(
+        *this, accessibleRole, std::move(actions),
+        juce::AccessibilityHandler::Interfaces{std::make_unique<ButtonText>(*this)});
 }

@@ -3,10 +3,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 // A button drawn from two images (normal and highlighted), with optional text over them. A click
-// fires on every release that follows a press, wherever the pointer is then. GUI thread only.
-class SimpleImageButton : public juce::Component
+// fires on every release that follows a press, wherever the pointer is then; with the keyboard focus
+// Return and Space click it too. GUI thread only.
+class SimpleImageButton : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     // Either image may be null; a null image draws nothing. Images are shared, not copied.
@@ -28,19 +30,29 @@ public:
 
     bool isHighlighted() const { return forceHighlight || (isDown && highlightWhenDown); }
 
+    // The role screen readers hear (a button unless set); the text is read as its value.
+    void setAccessibleRole(juce::AccessibilityRole role) { accessibleRole = role; }
+
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
 
 private:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     juce::Image normalImage;
     juce::Image downImage;
     bool highlightWhenDown = true;
     bool forceHighlight = false;
     bool isDown = false;
+    bool focusRing = false;
     juce::String text;
     juce::Colour textColours[2];
     juce::Font font;
     juce::Justification justification = juce::Justification::centred;
+    juce::AccessibilityRole accessibleRole = juce::AccessibilityRole::button;
 };

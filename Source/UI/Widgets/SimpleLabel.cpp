@@ -1,3 +1,6 @@
 #include "UI/Widgets/SimpleLabel.h"
 
-SimpleLabel::SimpleLabel(const juce::String& labelText) : SimpleTextButton(labelText) {}
+SimpleLabel::SimpleLabel(const juce::String& labelText) : SimpleTextButton(labelText)
+{
+    setAccessibleRole(juce::AccessibilityRole::staticText);
+}

@@ -1,5 +1,7 @@
 #include "UI/Window/ZoomWindow.h"
 
+#include "UI/Window/WindowPlacement.h"
+
 #include <algorithm>
 
 namespace
@@ -9,6 +11,11 @@ constexpr int noSavedPosition = -100;
 const juce::Displays::Display* primaryDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+}
+
+double aspectOf(juce::Rectangle<int> area)
+{
+    return static_cast<double>(area.getWidth()) / std::max(area.getHeight(), 1);
 }
 } // namespace
 
@@ -28,7 +35,7 @@ ZoomWindow::ZoomWindow(const juce::String& name, juce::PropertiesFile* settingsF
                        juce::Component* ownedContent, juce::Colour backgroundColour, int width, int height,
                        int minimumWidth, int minimumHeight)
     : juce::ResizableWindow(name, backgroundColour, true), settings(settingsFile), content(ownedContent),
-      contentAspect(static_cast<double>(width) / height), screenAspect(contentAspect)
+      contentAspect(static_cast<double>(width) / height)
 {
     setUsingNativeTitleBar(false);
     setResizable(true, true);
@@ -38,11 +45,11 @@ ZoomWindow::ZoomWindow(const juce::String& name, juce::PropertiesFile* settingsF
     if (const auto* display = primaryDisplay())
     {
         const auto area = display->userArea;
-        screenAspect = static_cast<double>(area.getWidth()) / std::max(area.getHeight(), 1);
         maximumWidth = std::min(area.getWidth(), maximumWidth);
         maximumHeight = std::min(area.getHeight(), maximumHeight);
     }
     setResizeLimits(minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    sizeLimits = {contentAspect, {minimumWidth, minimumHeight}, {maximumWidth, maximumHeight}};
     setSize(width, height);
     getConstrainer()->setFixedAspectRatio(static_cast<float>(contentAspect));
     setContentOwned(new ContentZoom(content.get()), true);
@@ -61,32 +68,45 @@ ZoomWindow::~ZoomWindow()
 
 void ZoomWindow::restoreBounds(int width, int height)
 {
-    if (settings == nullptr)
+    const auto screens = WindowPlacement::screenUserAreas();
+    if (settings == nullptr || screens.empty())
     {
         centreWithSize(width, height);
         return;
     }
 
+    // Without a saved size the screen chooses the first one.
+    auto size = WindowPlacement::firstSize({width, height}, screens.front(), sizeLimits);
+    if (settings->containsKey("windowWidth") && settings->containsKey("windowHeight"))
+        size = {settings->getIntValue("windowWidth", width), settings->getIntValue("windowHeight", height)};
     const auto x = settings->getIntValue("windowX", noSavedPosition);
     const auto y = settings->getIntValue("windowY", noSavedPosition);
-    const auto savedWidth = settings->getIntValue("windowWidth", width);
-    const auto savedHeight = settings->getIntValue("windowHeight", height);
     isMaximized = settings->getIntValue("isMaximized", 0) != 0;
     if (isMaximized)
-        boundsBeforeMaximize = {settings->getIntValue("boundsBeforeMaximize_x", 0),
-                                settings->getIntValue("boundsBeforeMaximize_y", 0),
-                                settings->getIntValue("boundsBeforeMaximize_w", width),
-                                settings->getIntValue("boundsBeforeMaximize_h", height)};
+    {
+        const juce::Rectangle<int> before{settings->getIntValue("boundsBeforeMaximize_x", 0),
+                                          settings->getIntValue("boundsBeforeMaximize_y", 0),
+                                          settings->getIntValue("boundsBeforeMaximize_w", width),
+                                          settings->getIntValue("boundsBeforeMaximize_h", height)};
+        boundsBeforeMaximize =
+            WindowPlacement::fittedInto(before, WindowPlacement::userAreaFor(before, screens), sizeLimits);
+    }
 
-    const juce::Rectangle<int> saved{x, y, savedWidth, savedHeight};
-    const auto* display = primaryDisplay();
-    if (isMaximized && display != nullptr && x != noSavedPosition && y != noSavedPosition)
+    if (x == noSavedPosition || y == noSavedPosition)
+    {
+        const auto fitted = WindowPlacement::fittedInto({0, 0, size.x, size.y}, screens.front(), sizeLimits);
+        centreWithSize(fitted.getWidth(), fitted.getHeight());
+        isMaximized = false;
+        return;
+    }
+    // Screens change between runs: the window comes back whole on one that exists now.
+    const juce::Rectangle<int> saved{x, y, size.x, size.y};
+    const auto area = WindowPlacement::userAreaFor(saved, screens);
+    if (isMaximized)
         // Maximised bounds exceed the resize limits by design; the constrainer would shrink them.
-        setBounds(saved.constrainedWithin(display->userArea));
-    else if (x != noSavedPosition && y != noSavedPosition)
-        setBoundsConstrained(saved);
+        setBounds(maximisedBounds(saved, area, contentAspect, aspectOf(area)));
     else
-        centreWithSize(savedWidth, savedHeight);
+        setBoundsConstrained(WindowPlacement::fittedInto(saved, area, sizeLimits));
 }
 
 void ZoomWindow::saveBounds() const
@@ -136,8 +156,8 @@ juce::Rectangle<int> ZoomWindow::maximisedBounds(juce::Rectangle<int> current, j
 
 void ZoomWindow::toggleMaximised()
 {
-    const auto* display = primaryDisplay();
-    if (display == nullptr)
+    const auto screens = WindowPlacement::screenUserAreas();
+    if (screens.empty())
         return;
 
     suppressMaximizeReset = true;
@@ -146,12 +166,15 @@ void ZoomWindow::toggleMaximised()
 
     if (wasMaximized)
     {
-        setBounds(boundsBeforeMaximize);
+        // The screen may have shrunk since: the restored window stays on it.
+        const auto area = WindowPlacement::userAreaFor(boundsBeforeMaximize, screens);
+        setBounds(WindowPlacement::fittedInto(boundsBeforeMaximize, area, sizeLimits));
     }
     else
     {
         boundsBeforeMaximize = getBounds();
-        setBounds(maximisedBounds(getBounds(), display->userArea, contentAspect, screenAspect));
+        const auto area = WindowPlacement::userAreaFor(getBounds(), screens);
+        setBounds(maximisedBounds(getBounds(), area, contentAspect, aspectOf(area)));
     }
     suppressMaximizeReset = false;
 }

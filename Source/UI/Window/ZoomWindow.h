@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Window/PendingXEventPump.h"
+#include "UI/Window/WindowPlacement.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,8 +38,8 @@ public:
     // Writes the window's bounds and maximised state to the settings, then deletes the content.
     ~ZoomWindow() override;
 
-    // Switches between the largest size the primary display's user area allows at the content's
-    // aspect ratio and the bounds the window had before.
+    // Switches between the largest size the user area of the window's screen allows at the
+    // content's aspect ratio and the bounds the window had before, fitted to that screen now.
     void toggleMaximised();
     void minimise();
 
@@ -65,7 +66,7 @@ private:
     bool isMaximized = false;
     bool suppressMaximizeReset = false;
     double contentAspect;
-    double screenAspect;
+    WindowPlacement::Limits sizeLimits{};
     PendingXEventPump xEventPump{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZoomWindow)

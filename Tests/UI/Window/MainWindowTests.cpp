@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, ChoosingTubeAmpSendsThreeForAmpTypeTwoAndTheSelectorShows
 {
     createConnected();
     auto& selector = widget<SimpleImageButton>("514");
-    ASSERT_EQ(selector.getText(), "SOLID STATE");
+    ASSERT_EQ(selector.getText(), "NONE");
 
     chooseInOpenMenu(4);
     click(selector);
@@ -103,7 +103,7 @@ TEST_F(MainWindowTest, DismissingASelectorMenuSendsNothing)
     const auto received = rig.device.receivedParameters();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].address, Lowrig::LevelDb);
-    EXPECT_EQ(selector.getText(), "OUT+XLR");
+    EXPECT_EQ(selector.getText(), "OUT");
 }
 
 TEST_F(MainWindowTest, ARefusedWriteShowsTheErrorAlert)
@@ -170,4 +170,114 @@ TEST_F(MainWindowTest, TheTitleBarButtonsMaximiseAndRestoreTheWindow)
 
     click(*maximise);
     EXPECT_EQ(window.getBounds(), normal);
+}
+
+namespace
+{
+// The main component in a zoom window of width, shown and given the keyboard focus.
+struct ShownWindow
+{
+    ShownWindow(std::unique_ptr<MainComponent>& main, int width)
+        : content(main.release()),
+          window("Lowrig Editor", nullptr, content, juce::Colours::black, 640, 426, 320, 213)
+    {
+        window.setSize(width, width * 426 / 640);
+        window.setTopLeftPosition(40, 40);
+        window.setVisible(true);
+        EXPECT_TRUE(dispatchUntil([&] { return window.isShowing(); }));
+    }
+
+    MainComponent* content;
+    ZoomWindow window;
+};
+
+juce::String focusedId()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return focused != nullptr ? focused->getComponentID() : juce::String("(none)");
+}
+} // namespace
+
+TEST_F(MainWindowTest, TabVisitsEveryControlInReadingOrderWithAFocusRing)
+{
+    createConnected();
+    ShownWindow shown(main, 640);
+    auto* peer = shown.window.getPeer();
+    ASSERT_NE(peer, nullptr);
+    shown.content->findChildWithID("menu")->grabKeyboardFocus();
+    ASSERT_TRUE(dispatchUntil([] { return focusedId() == "menu"; }));
+
+    const juce::StringArray expected{"maximise", "minimise", "close",    "519", "512",      "520",
+                                     "518",      "517",      "516",      "515", "cabinet2", "514",
+                                     "cabinet1", "513",      "cabinet0", "menu"};
+    juce::StringArray visited;
+    for (int i = 0; i < expected.size(); ++i)
+    {
+        peer->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey));
+        visited.add(focusedId());
+    }
+    EXPECT_EQ(visited, expected);
+
+    // A knob reached by Tab draws the ring in the skin's accent at its edge; one clicked does not.
+    auto* knob = shown.content->findChildWithID("512");
+    const auto edge = [knob]
+    {
+        return knob->createComponentSnapshot(knob->getLocalBounds()).getPixelAt(knob->getWidth() / 2, 1);
+    };
+    knob->grabKeyboardFocus();
+    EXPECT_NE(edge().getRed(), 0xe3);
+    shown.content->findChildWithID("519")->grabKeyboardFocus();
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey));
+    ASSERT_EQ(focusedId(), "512");
+    EXPECT_EQ(edge().getRed(), 0xe3);
+}
+
+TEST_F(MainWindowTest, ReturnOpensTheSelectorsPopUpBelowItAtTheWindowsScale)
+{
+    createConnected();
+    ShownWindow shown(main, 960);
+    auto* selector = shown.content->findChildWithID("520");
+    selector->grabKeyboardFocus();
+    ASSERT_TRUE(dispatchUntil([] { return focusedId() == "520"; }));
+    shown.window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+
+    ASSERT_TRUE(dispatchUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+    auto* menu = juce::Component::getCurrentlyModalComponent();
+    const auto menuArea = menu->getScreenBounds();
+    const auto selectorArea = selector->getScreenBounds();
+    EXPECT_GE(menuArea.getY(), selectorArea.getBottom() - 1)
+        << menuArea.toString() << " " << selectorArea.toString();
+    EXPECT_GE(menuArea.getWidth(), selectorArea.getWidth());
+    EXPECT_NEAR(juce::Component::getApproximateScaleFactorForComponent(menu), 1.5f, 0.01f);
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(dispatchUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+}
+
+TEST_F(MainWindowTest, ScreenReadersHearTheControlsNamesRolesAndValues)
+{
+    createConnected();
+    ShownWindow shown(main, 640);
+    struct Case
+    {
+        const char* id;
+        const char* title;
+        juce::AccessibilityRole role;
+    };
+    for (const auto& c : {Case{"512", "Percent A", juce::AccessibilityRole::slider},
+                          Case{"518", "Stage B", juce::AccessibilityRole::comboBox},
+                          Case{"cabinet1", "Cabinet 2", juce::AccessibilityRole::button},
+                          Case{"close", "Close", juce::AccessibilityRole::button}})
+    {
+        auto* handler = shown.content->findChildWithID(c.id)->getAccessibilityHandler();
+        ASSERT_NE(handler, nullptr) << c.id;
+        EXPECT_EQ(handler->getTitle(), c.title) << c.id;
+        EXPECT_EQ(handler->getRole(), c.role) << c.id;
+    }
+    // JUCE's label reads its text as the name; the component carries the parameter's.
+    auto* level = shown.content->findChildWithID("517");
+    EXPECT_EQ(level->getTitle(), "Level");
+    EXPECT_EQ(level->getAccessibilityHandler()->getRole(), juce::AccessibilityRole::editableText);
+    auto* stage = dynamic_cast<SimpleImageButton*>(shown.content->findChildWithID("518"));
+    EXPECT_EQ(stage->getAccessibilityHandler()->getValueInterface()->getCurrentValueAsString(),
+              stage->getText());
 }

@@ -6,7 +6,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <utility>
 
 namespace juce
 {
@@ -84,6 +86,22 @@ inline juce::Rectangle<int> primaryUserArea()
 {
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     return display != nullptr ? display->userArea : juce::Rectangle<int>();
+}
+
+// The first size of the editor's window on the screens the tests run on: the largest whole or half
+// zoom of 640 x 426 within two thirds of the screen and twice the skin's size.
+inline std::optional<juce::Point<int>> firstWindowSizeFor(juce::Rectangle<int> screen)
+{
+    const std::pair<juce::Point<int>, juce::Point<int>> known[] = {
+        {{1280, 800}, {640, 426}},   // 853 x 533 of room: zoom 1
+        {{1600, 1000}, {960, 639}},  // 1066 x 666: zoom 1.5
+        {{1920, 1080}, {960, 639}},  // 1280 x 720: zoom 1.5
+        {{2560, 1600}, {1280, 852}}, // 1706 x 1066 would take 2.5; twice the skin is the largest
+    };
+    for (const auto& [size, window] : known)
+        if (screen.getWidth() == size.x && screen.getHeight() == size.y)
+            return window;
+    return std::nullopt;
 }
 
 // A synthetic pointer drag on a component, delivered through its own mouse handlers.

@@ -43,12 +43,14 @@ protected:
 };
 } // namespace
 
-TEST_F(ZoomWindowTest, FirstStartShowsTheDefaultSizeCentredAndRecordsItsPositionOnClose)
+TEST_F(ZoomWindowTest, FirstStartShowsASizeForTheScreenCentredAndRecordsItsPositionOnClose)
 {
     auto window = openWindow(&settings.get());
     const auto bounds = window->getBounds();
-    EXPECT_EQ(bounds.getWidth(), defaultWidth);
-    EXPECT_EQ(bounds.getHeight(), defaultHeight);
+    const auto expected = firstWindowSizeFor(primaryUserArea());
+    ASSERT_TRUE(expected.has_value()) << "no expectation for a screen of " << primaryUserArea().toString();
+    EXPECT_EQ(bounds.getWidth(), expected->x);
+    EXPECT_EQ(bounds.getHeight(), expected->y);
     EXPECT_NEAR(bounds.getCentreX(), primaryUserArea().getCentreX(), 1);
     EXPECT_NEAR(bounds.getCentreY(), primaryUserArea().getCentreY(), 1);
     EXPECT_FALSE(window->isMaximisedState());
