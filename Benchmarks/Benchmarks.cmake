@@ -12,3 +12,4 @@ target_compile_definitions(SkinBenchmarks PRIVATE LOWRIG_RESOURCES_BIN="${LOWRIG
 lowrig_add_benchmark(MainComponentBenchmarks MainComponentBenchmarks.cpp App)
 add_dependencies(MainComponentBenchmarks LowrigResources)
 target_compile_definitions(MainComponentBenchmarks PRIVATE LOWRIG_RESOURCES_BIN="${LOWRIG_RESOURCES_BIN}")
+lowrig_add_benchmark(ParameterWriteBenchmarks ParameterWriteBenchmarks.cpp EditorService SimulatedDevice)

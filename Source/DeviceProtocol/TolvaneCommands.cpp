@@ -111,16 +111,14 @@ Result TolvaneProtocol::getFirmwareVersionInfo(FirmwareVersionInfo& info)
     MessageBuffer reply;
     const Result result = doPacketTransaction(
         reply, {ACK, NACK}, [this](int) { return sendMessage(VERSION_REQUEST, nullptr, 0); });
+    // A failed exchange leaves the link as it is.
     if (!result.ok)
         return result;
-    if (reply.data[0] == NACK)
-        return TOLVANE_ERROR("Got NACK for version request");
-    if (reply.data[0] != ACK)
-    {
-        const Result failure = TOLVANE_ERROR("Internal error");
-        setErrorState();
-        return failure;
-    }
+    const Result checked = checkReply(
+        result, reply, {ACK}, [] { return TOLVANE_ERROR("Got NACK for version request"); },
+        NackEffect::KeepsLink);
+    if (!checked.ok)
+        return checked;
 
     const size_t payloadLength = reply.data[1];
     const uint8_t* payload = reply.data + messageHeaderSize;
@@ -149,6 +147,7 @@ Result TolvaneProtocol::sendFirmwareForSingleDSP(unsigned dsp, const uint8_t* da
                                                  const ProgressFunction& progress)
 {
     std::lock_guard<std::mutex> command(commandLock);
+    const TransferScope transfer(*this);
     MessageBuffer reply;
     Result result =
         doPacketTransaction(reply, {ACK, NACK},
@@ -159,15 +158,11 @@ Result TolvaneProtocol::sendFirmwareForSingleDSP(unsigned dsp, const uint8_t* da
                                 std::copy(firmwareGuard.begin(), firmwareGuard.end(), payload + 1);
                                 return sendMessage(FIRMWARE_START, payload, sizeof(payload));
                             });
-    if (result.ok && reply.data[0] == NACK)
-        return TOLVANE_ERROR("Got NACK for firmware start");
-    if (result.ok && reply.data[0] != ACK)
-        result = TOLVANE_ERROR("Internal error");
+    result = checkReply(
+        result, reply, {ACK}, [] { return TOLVANE_ERROR("Got NACK for firmware start"); },
+        NackEffect::KeepsLink);
     if (!result.ok)
-    {
-        setErrorState();
         return result;
-    }
 
     const uint8_t* position = data;
     size_t remainder = size;
@@ -191,15 +186,11 @@ Result TolvaneProtocol::sendFirmwareForSingleDSP(unsigned dsp, const uint8_t* da
                 }
                 return chunkSent;
             });
-        if (result.ok && reply.data[0] == NACK)
-            result = TOLVANE_ERROR("Got NACK during write transfer");
-        else if (result.ok && reply.data[0] != ACK)
-            result = TOLVANE_ERROR("Internal error");
+        result = checkReply(
+            result, reply, {ACK}, [] { return TOLVANE_ERROR("Got NACK during write transfer"); },
+            NackEffect::FailsLink);
         if (!result.ok)
-        {
-            setErrorState();
             return result;
-        }
     } while (remainder > 0);
     return Result::success;
 }

@@ -81,6 +81,7 @@ void TolvaneProtocol::setErrorState()
         std::lock_guard<std::mutex> guard(lock);
         if (state == Connected)
             state = Failed;
+        stateSignal.notify_all();
     }
     io->reset();
 }
@@ -113,7 +114,11 @@ void TolvaneProtocol::packetReceived(const uint8_t* data, size_t length)
     }
 
     const uint8_t type = data[0];
+    const size_t payloadLength = data[1];
+    const bool forHandler =
+        type == NOTIFY || (type == PARAMETER_CHANGED && payloadLength >= setParameterPayloadSize);
     bool consumed = false;
+    bool strayInTransfer = false;
     Handler* target = nullptr;
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -126,16 +131,21 @@ void TolvaneProtocol::packetReceived(const uint8_t* data, size_t length)
                 break;
             }
         }
+        strayInTransfer = !consumed && !forHandler && transferring;
         target = handler;
     }
 
-    const size_t payloadLength = data[1];
-    if (type == NOTIFY)
+    if (strayInTransfer)
+    {
+        TOLVANE_ERROR("Unexpected packet during transfer (type 0x%02X)", type);
+        setErrorState();
+    }
+    else if (type == NOTIFY)
     {
         if (target != nullptr)
             target->notifyReceived(data + messageHeaderSize, payloadLength);
     }
-    else if (type == PARAMETER_CHANGED && payloadLength >= setParameterPayloadSize)
+    else if (forHandler)
     {
         if (target != nullptr)
         {

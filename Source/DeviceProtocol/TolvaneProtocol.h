@@ -5,6 +5,7 @@
 #include "DeviceData/TolvaneData.h"
 #include "DeviceLink/IDevicePacketIO.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -101,13 +102,21 @@ public:
     // Transactions waiting for a reply right now (0 or 1); any thread, for observation.
     size_t getWaitingTransactionCount() const;
 
+    // The longest read transfer accepted: the largest block the device holds (a cabinet's samples).
+    static constexpr size_t maxReadTransferBytes =
+        std::max({TolvaneData::globalsBlockSize, TolvaneData::longCabinetNameRecordSize,
+                  TolvaneData::cabinetBlockSize});
+
     // Transactions and transfers; the caller holds commandLock (the commands below do).
     // Success with received false means that no accepted reply came within timeoutMs.
     Result doPacketTransactionWithTimeout(MessageBuffer& reply, AcceptedTypes acceptedTypes,
                                           unsigned timeoutMs, bool& received, SendFunction send);
     // With the transaction timeout; no reply is the failure "Timeout".
     Result doPacketTransaction(MessageBuffer& reply, AcceptedTypes acceptedTypes, SendFunction send);
-    // Stores at most bufferSize bytes of the block; bytesRead is what the device sent.
+    // Stores at most bufferSize bytes of the block; bytesRead is what the device sent. A block
+    // longer than maxReadTransferBytes fails with "Read transfer too long". During a transfer any
+    // message that no one takes (but NOTIFY and PARAMETER_CHANGED) fails the link and ends the
+    // waiting step with "Disconnect/error while waiting".
     Result readData(uint32_t type, uint32_t index, uint8_t* buffer, size_t bufferSize, size_t& bytesRead);
     Result sendData(uint32_t type, uint32_t index, const uint8_t* data, size_t size);
 
@@ -142,8 +151,36 @@ private:
         std::function<bool(const uint8_t*, size_t)> accepts;
     };
     struct PendingTransaction;
+    // Marks a block transfer or firmware download for the dispatch, for as long as it runs.
+    class TransferScope
+    {
+    public:
+        explicit TransferScope(TolvaneProtocol& owner) : protocol(owner) { mark(true); }
+        ~TransferScope() { mark(false); }
+        TransferScope(const TransferScope&) = delete;
+        TransferScope& operator=(const TransferScope&) = delete;
 
+    private:
+        void mark(bool on)
+        {
+            std::lock_guard<std::mutex> guard(protocol.lock);
+            protocol.transferring = on;
+        }
+        TolvaneProtocol& protocol;
+    };
+    enum class NackEffect
+    {
+        FailsLink,
+        KeepsLink
+    };
+
+    // Fails the link and wakes the waiting transaction, which then ends on the failed link.
     void setErrorState();
+    // The check of a reply that must be of one of the expected types: a failed exchange is returned
+    // as it is, a NACK as nackFailure(), any other type as "Internal error". Every failure fails
+    // the link except a NACK with NackEffect::KeepsLink.
+    Result checkReply(const Result& exchanged, const MessageBuffer& reply, AcceptedTypes expected,
+                      FunctionRef<Result()> nackFailure, NackEffect nackEffect);
     Result sendMessage(uint8_t type, const uint8_t* payload, size_t payloadLength);
 
     mutable std::mutex lock;
@@ -153,6 +190,8 @@ private:
     std::vector<Listener> listeners;
     Handler* handler = nullptr;
     int state = Connected;
+    // A block transfer or firmware download runs: a stray message there means the exchange is lost.
+    bool transferring = false;
     unsigned deviceType;
     ProtocolTimeouts timeouts;
 };

@@ -112,9 +112,31 @@ Result TolvaneProtocol::doPacketTransaction(MessageBuffer& reply, AcceptedTypes 
     return Result::success;
 }
 
+Result TolvaneProtocol::checkReply(const Result& exchanged, const MessageBuffer& reply,
+                                   AcceptedTypes expected, FunctionRef<Result()> nackFailure,
+                                   NackEffect nackEffect)
+{
+    if (exchanged.ok && expected.contains(reply.data[0]))
+        return Result::success;
+    Result failure = exchanged;
+    if (exchanged.ok && reply.data[0] == NACK)
+    {
+        failure = nackFailure();
+        if (nackEffect == NackEffect::KeepsLink)
+            return failure;
+    }
+    else if (exchanged.ok)
+    {
+        failure = TOLVANE_ERROR("Internal error");
+    }
+    setErrorState();
+    return failure;
+}
+
 Result TolvaneProtocol::readData(uint32_t type, uint32_t index, uint8_t* buffer, size_t bufferSize,
                                  size_t& bytesRead)
 {
+    const TransferScope transfer(*this);
     MessageBuffer reply;
     Result result = doPacketTransaction(reply, {TRANSFER_START, NACK},
                                         [&](int)
@@ -124,15 +146,11 @@ Result TolvaneProtocol::readData(uint32_t type, uint32_t index, uint8_t* buffer,
                                             writeUInt16LE(payload + 1, static_cast<uint16_t>(index));
                                             return sendMessage(READ_REQUEST, payload, sizeof(payload));
                                         });
-    if (result.ok && reply.data[0] == NACK)
-        result = TOLVANE_ERROR("Got NACK waiting for TRANSFER_START");
-    else if (result.ok && reply.data[0] != TRANSFER_START)
-        result = TOLVANE_ERROR("Internal error");
+    result = checkReply(
+        result, reply, {TRANSFER_START}, [] { return TOLVANE_ERROR("Got NACK waiting for TRANSFER_START"); },
+        NackEffect::FailsLink);
     if (!result.ok)
-    {
-        setErrorState();
         return result;
-    }
 
     size_t total = 0;
     uint8_t* position = buffer;
@@ -141,31 +159,31 @@ Result TolvaneProtocol::readData(uint32_t type, uint32_t index, uint8_t* buffer,
     {
         result = doPacketTransaction(reply, {TRANSFER_DATA, TRANSFER_END, NACK},
                                      [&](int) { return sendMessage(ACK, nullptr, 0); });
+        result = checkReply(
+            result, reply, {TRANSFER_DATA, TRANSFER_END},
+            [] { return TOLVANE_ERROR("Got unexpected NACK during read transfer"); }, NackEffect::FailsLink);
         if (!result.ok)
-            break;
-        const uint8_t replyType = reply.data[0];
-        if (replyType == TRANSFER_DATA)
-        {
-            const size_t chunk = reply.data[1];
-            total += chunk;
-            const size_t stored = std::min(chunk, room);
-            if (stored > 0)
-                std::memcpy(position, reply.data + messageHeaderSize, stored);
-            position += stored;
-            room -= stored;
-            continue;
-        }
-        if (replyType == TRANSFER_END)
+            return result;
+        if (reply.data[0] == TRANSFER_END)
         {
             bytesRead = total;
             return Result::success;
         }
-        result = replyType == NACK ? TOLVANE_ERROR("Got unexpected NACK during read transfer")
-                                   : TOLVANE_ERROR("Internal error");
-        break;
+        const size_t chunk = reply.data[1];
+        total += chunk;
+        // A device that never ends the transfer would otherwise be read for ever.
+        if (total > maxReadTransferBytes)
+        {
+            const Result tooLong = TOLVANE_ERROR("Read transfer too long");
+            setErrorState();
+            return tooLong;
+        }
+        const size_t stored = std::min(chunk, room);
+        if (stored > 0)
+            std::memcpy(position, reply.data + messageHeaderSize, stored);
+        position += stored;
+        room -= stored;
     }
-    setErrorState();
-    return result;
 }
 
 Result TolvaneProtocol::sendData(uint32_t type, uint32_t index, const uint8_t* data, size_t size)
@@ -174,24 +192,21 @@ Result TolvaneProtocol::sendData(uint32_t type, uint32_t index, const uint8_t* d
     if (size / 4 > 0xFFFF)
         return TOLVANE_ERROR("Block too large");
 
+    const TransferScope transfer(*this);
     MessageBuffer reply;
     Result result =
         doPacketTransaction(reply, {ACK, NACK}, [&](int) { return sendMessage(TRANSFER_START, nullptr, 0); });
-    if (result.ok && reply.data[0] == NACK)
-        return TOLVANE_ERROR("Got NACK waiting for TRANSFER_START");
-    if (result.ok && reply.data[0] != ACK)
-        result = TOLVANE_ERROR("Internal error");
+    result = checkReply(
+        result, reply, {ACK}, [] { return TOLVANE_ERROR("Got NACK waiting for TRANSFER_START"); },
+        NackEffect::KeepsLink);
     if (!result.ok)
-    {
-        setErrorState();
         return result;
-    }
 
     uint16_t checksum = 0;
     const uint8_t* position = data;
     size_t remainder = size;
     bool finished = false;
-    for (;;)
+    while (!finished)
     {
         result = doPacketTransaction(reply, {ACK, NACK},
                                      [&](int)
@@ -217,20 +232,13 @@ Result TolvaneProtocol::sendData(uint32_t type, uint32_t index, const uint8_t* d
                                          writeUInt16LE(payload + 5, checksum);
                                          return sendMessage(TRANSFER_END, payload, sizeof(payload));
                                      });
+        result = checkReply(
+            result, reply, {ACK}, [] { return TOLVANE_ERROR("Got NACK during write transfer"); },
+            NackEffect::FailsLink);
         if (!result.ok)
-            break;
-        if (reply.data[0] == ACK)
-        {
-            if (finished)
-                return Result::success;
-            continue;
-        }
-        result = reply.data[0] == NACK ? TOLVANE_ERROR("Got NACK during write transfer")
-                                       : TOLVANE_ERROR("Internal error");
-        break;
+            return result;
     }
-    setErrorState();
-    return result;
+    return Result::success;
 }
 
 } // namespace Tolvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/FunctionRef.h"
 #include "Core/Result.h"
 #include "DeviceData/TolvaneData.h"
 #include "DeviceProtocol/TolvaneProtocol.h"
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -153,7 +155,8 @@ public:
     // while busy" and then queues nothing. Allowed in Idle only, except as noted.
     // connecting: true after an attach (settle wait, versions, ping, minimum version check first).
     Tolvane::Result beginRefreshAll(bool connecting);
-    // Sends one value; the state stays Idle.
+    // Sends one value; the state stays Idle. While a write of the same parameter is still queued,
+    // the value replaces the queued one (in its place) instead of queueing another write.
     Tolvane::Result setParameterValue(LowrigParamID id, const ParameterValue& value);
     // Never refused: when not connected or busy, nothing is sent and the device data is read again
     // after the next refresh or backup. Always succeeds.
@@ -187,9 +190,17 @@ private:
     void connectionStateChanged(int linkState) override;
     void notifyReceived(const uint8_t* data, size_t length) override;
 
+    // The busy rules: under stateLock, refused unless connected and allowedIn(state); otherwise
+    // the state becomes busyState and queueWork runs with the state it replaced, still under the
+    // lock.
+    Tolvane::Result startWork(bool (*allowedIn)(State), State busyState,
+                              Tolvane::FunctionRef<void(State startedFrom)> queueWork);
+    // startWork allowed in Idle, queueing body.
     Tolvane::Result startTask(State busyState, TaskBody body);
     Tolvane::Result refusalLocked(bool allowed);
     void queueLocked(TaskBody body);
+    // Under stateLock: cancels every task and forgets the queued parameter values.
+    void cancelQueuedLocked();
 
     void setState(State newState);
     void reportError(const char* text);
@@ -198,6 +209,9 @@ private:
     void reportError(TaskRun& run, const char* text);
     // Reports failure's text as the task's error and returns failure.
     Tolvane::Result taskFailure(TaskRun& run, Tolvane::Result failure);
+    // Runs call on the protocol; when it fails, reports failure() as the task's error and returns it.
+    Tolvane::Result callOrReport(TaskRun& run, const ProtocolCall& call,
+                                 Tolvane::FunctionRef<Tolvane::Result()> failure);
     // run null: a change of the service itself, always applied. errorText only for ErrorState.
     void applyState(const TaskRun* run, State newState, const char* errorText);
     // False once disconnect has cancelled the work of the task's connection.
@@ -227,11 +241,12 @@ private:
     Tolvane::Result readDeviceState(TaskRun& run);
     Tolvane::Result refreshIfPending(TaskRun& run);
 
-    // Task bodies, one file per group.
+    // Task bodies, one file per job.
     Tolvane::Result runRefresh(TaskRun& run, bool connecting);
     // Settle wait, versions and ping after an attach; firmwareCurrent tells the minimum version test.
     Tolvane::Result connectCheck(TaskRun& run, bool& firmwareCurrent);
-    Tolvane::Result runParameterWrite(TaskRun& run, LowrigParamID id, const ParameterValue& value);
+    // Sends the value queued for id.
+    Tolvane::Result runParameterWrite(TaskRun& run, LowrigParamID id);
     Tolvane::Result runCabinetWrite(TaskRun& run, unsigned slot,
                                     const Tolvane::TolvaneData::Cabinet& cabinet);
     Tolvane::Result runBackup(TaskRun& run, const ProgressFunction& progress, const BackupDoneFunction& done);
@@ -277,6 +292,9 @@ private:
     std::string errorMessage;
     bool refreshPending = false;
     std::vector<std::string> cabinetNames;
+    // Parameter writes queued and not yet started, by parameter: a newer value replaces the queued
+    // one, so a write that falls behind sends only the latest value.
+    std::map<LowrigParamID, ParameterValue> queuedParameterValues;
     UnopenedDevice unopenedDevice = UnopenedDevice::None;
     // Changes each time disconnect cancels the work of a connection; a task of an older one may no
     // longer touch the protocol or the state.

@@ -49,8 +49,11 @@ Result LowrigEditorService::readArchive(TaskRun& run, const ProgressFunction& pr
 {
     archive.globals = std::make_unique<GlobalsMap>();
     GlobalsMap& globals = *archive.globals;
-    if (!callProtocol(run, [&globals](TolvaneProtocol& device) { return device.getGlobals(globals); }).ok)
-        return taskFailure(run, TOLVANE_ERROR("Failed to get globals"));
+    if (const Result failed = callOrReport(
+            run, [&globals](TolvaneProtocol& device) { return device.getGlobals(globals); },
+            [] { return TOLVANE_ERROR("Failed to get globals"); });
+        !failed.ok)
+        return failed;
 
     for (unsigned slot = 0; slot < Tolvane::TolvaneData::cabinetSlotCount; ++slot)
     {
@@ -60,17 +63,20 @@ Result LowrigEditorService::readArchive(TaskRun& run, const ProgressFunction& pr
             progress(slot / 3.0);
         logMessage(Tolvane::Debug, "Backup cabData %d", slot);
         float* samples = cabinet.samples.data();
-        if (!callProtocol(run, [slot, samples](TolvaneProtocol& device)
-                          { return device.getCabinetData(slot, samples); })
-                 .ok)
-            return taskFailure(run, TOLVANE_ERROR("Failed to get cabinet data"));
+        if (const Result failed = callOrReport(
+                run,
+                [slot, samples](TolvaneProtocol& device) { return device.getCabinetData(slot, samples); },
+                [] { return TOLVANE_ERROR("Failed to get cabinet data"); });
+            !failed.ok)
+            return failed;
         std::copy(samples, samples + cabinetHalfSampleCount, samples + cabinetHalfSampleCount);
         logMessage(Tolvane::Debug, "Backup cabName %d", slot);
         std::string& name = cabinet.name;
-        if (!callProtocol(run, [slot, &name](TolvaneProtocol& device)
-                          { return device.getCabinetName(slot, name); })
-                 .ok)
-            return taskFailure(run, TOLVANE_ERROR("Failed to get cabinet name"));
+        if (const Result failed = callOrReport(
+                run, [slot, &name](TolvaneProtocol& device) { return device.getCabinetName(slot, name); },
+                [] { return TOLVANE_ERROR("Failed to get cabinet name"); });
+            !failed.ok)
+            return failed;
     }
     return Result::success;
 }

@@ -13,20 +13,16 @@ using Tolvane::TolvaneData::LowrigArchive;
 Result LowrigEditorService::beginFirmwareUpdate(const LowrigArchive& archive, ProgressFunction progress,
                                                 KeepBackupFunction keepBackup)
 {
-    {
-        std::lock_guard<std::mutex> guard(stateLock);
-        const Result refusal =
-            refusalLocked(state == Idle || state == FirmwareUpdateRequired || state == ErrorState);
-        if (!refusal.ok)
-            return refusal;
-        const State startedFrom = state;
-        changeStateLocked(UpdatingFirmware);
-        auto copy = std::make_shared<const LowrigArchive>(archive);
-        queueLocked([this, copy, progress, keepBackup, startedFrom](TaskRun& run)
-                    { return runFirmwareUpdate(run, *copy, progress, keepBackup, startedFrom); });
-    }
-    reportStateChanges();
-    return Result::success;
+    return startWork(
+        [](State current)
+        { return current == Idle || current == FirmwareUpdateRequired || current == ErrorState; },
+        UpdatingFirmware,
+        [this, &archive, &progress, &keepBackup](State startedFrom)
+        {
+            auto copy = std::make_shared<const LowrigArchive>(archive);
+            queueLocked([this, copy, progress, keepBackup, startedFrom](TaskRun& run)
+                        { return runFirmwareUpdate(run, *copy, progress, keepBackup, startedFrom); });
+        });
 }
 
 Result LowrigEditorService::runFirmwareUpdate(TaskRun& run, const LowrigArchive& archive,

@@ -13,6 +13,21 @@ using Tolvane::TolvaneData::GlobalsMap;
 
 namespace
 {
+uint32_t bigEndianWord(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
+{
+    return (uint32_t(b0) << 24) | (uint32_t(b1) << 16) | (uint32_t(b2) << 8) | uint32_t(b3);
+}
+
+uint32_t bigEndianWord(const std::array<uint8_t, 4>& bytes)
+{
+    return bigEndianWord(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+bool isBelowMinimum(uint32_t version, uint32_t minimum)
+{
+    return minimum != 0 && version < minimum;
+}
+
 // Names come from the device: only printable ASCII reaches the log.
 std::string printableName(const std::string& name)
 {
@@ -103,8 +118,11 @@ Result LowrigEditorService::connectCheck(TaskRun& run, bool& firmwareCurrent)
     }
 
     bool alive = false;
-    if (!callProtocol(run, [&alive](TolvaneProtocol& device) { return device.ping(alive); }).ok)
-        return taskFailure(run, TOLVANE_ERROR("Failed to connect (1)"));
+    if (const Result failed = callOrReport(
+            run, [&alive](TolvaneProtocol& device) { return device.ping(alive); },
+            [] { return TOLVANE_ERROR("Failed to connect (1)"); });
+        !failed.ok)
+        return failed;
     if (!alive)
         return taskFailure(run, TOLVANE_ERROR("Failed to connect (2)"));
 
@@ -132,17 +150,21 @@ Result LowrigEditorService::readDeviceState(TaskRun& run)
         refreshPending = false;
     }
     GlobalsMap globals;
-    if (!callProtocol(run, [&globals](TolvaneProtocol& device) { return device.getGlobals(globals); }).ok)
-        return taskFailure(run, TOLVANE_ERROR("Failed to get globals"));
+    if (const Result failed = callOrReport(
+            run, [&globals](TolvaneProtocol& device) { return device.getGlobals(globals); },
+            [] { return TOLVANE_ERROR("Failed to get globals"); });
+        !failed.ok)
+        return failed;
 
     std::vector<std::string> names(Tolvane::TolvaneData::cabinetSlotCount);
     for (unsigned slot = 0; slot < names.size(); ++slot)
     {
         std::string& name = names[slot];
-        if (!callProtocol(run, [slot, &name](TolvaneProtocol& device)
-                          { return device.getCabinetName(slot, name); })
-                 .ok)
-            return taskFailure(run, TOLVANE_ERROR("Failed to get cabinet name"));
+        if (const Result failed = callOrReport(
+                run, [slot, &name](TolvaneProtocol& device) { return device.getCabinetName(slot, name); },
+                [] { return TOLVANE_ERROR("Failed to get cabinet name"); });
+            !failed.ok)
+            return failed;
     }
     logDeviceState(globals, names);
     {
@@ -166,6 +188,16 @@ Result LowrigEditorService::refreshIfPending(TaskRun& run)
         refreshPending = false;
     }
     return pending ? readDeviceState(run) : Result::success;
+}
+
+bool LowrigEditorService::meetsMinimumVersion(const FirmwareVersionInfo& version) const
+{
+    const uint32_t system =
+        bigEndianWord(version.systemMajor, version.systemMinor, version.systemPatch, version.reserved1);
+    const uint32_t dsp =
+        bigEndianWord(version.dspMajor, version.dspMinor, version.dspPatch, version.reserved2);
+    return !isBelowMinimum(system, bigEndianWord(config.minSystemVersion)) &&
+           !isBelowMinimum(dsp, bigEndianWord(config.minDspVersion));
 }
 
 } // namespace Lowrig

@@ -32,6 +32,7 @@ struct Device
     int openAttempts = 0;
     bool readFails = false;
     int writeShortBy = 0;
+    int writeDelayMs = 0;
     std::deque<std::vector<uint8_t>> writtenReports;
 };
 
@@ -185,6 +186,16 @@ void SimulatedHidBus::setWriteShortBy(DeviceId id, int shortBy)
     std::lock_guard<std::mutex> guard(state->lock);
     if (Device* device = state->findDevice(id))
         device->writeShortBy = shortBy;
+}
+
+void SimulatedHidBus::setWriteDelayMs(DeviceId id, int delayMs)
+{
+    {
+        std::lock_guard<std::mutex> guard(state->lock);
+        if (Device* device = state->findDevice(id))
+            device->writeDelayMs = std::max(delayMs, 0);
+    }
+    state->changed.notify_all();
 }
 
 int SimulatedHidBus::openHandleCount(DeviceId id) const
@@ -341,7 +352,7 @@ int SimulatedHidBus::write(hid_device* handle, const unsigned char* data, size_t
     std::shared_ptr<DeviceSide> side;
     int result = 0;
     {
-        std::lock_guard<std::mutex> guard(state->lock);
+        std::unique_lock<std::mutex> guard(state->lock);
         auto handleIt = state->handles.find(toToken(handle));
         if (handleIt == state->handles.end())
             return -1;
@@ -352,6 +363,16 @@ int SimulatedHidBus::write(hid_device* handle, const unsigned char* data, size_t
         device->writtenReports.emplace_back(data, data + length);
         if (device->writtenReports.size() > maxWrittenReports)
             device->writtenReports.pop_front();
+        const auto started = Clock::now();
+        for (;;)
+        {
+            const auto due = started + std::chrono::milliseconds(device->writeDelayMs);
+            if (!device->attached || Clock::now() >= due)
+                break;
+            state->changed.wait_until(guard, due);
+        }
+        if (!device->attached)
+            return -1;
         side = device->side;
         result = std::max(static_cast<int>(length) - device->writeShortBy, 0);
     }

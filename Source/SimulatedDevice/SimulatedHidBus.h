@@ -63,6 +63,9 @@ public:
     void setOpenDenied(DeviceId device, bool denied);
     void setReadFails(DeviceId device, bool fails);
     void setWriteShortBy(DeviceId device, int shortBy);
+    // Every write takes delayMs before the device sees it and the write returns, as a slow device's
+    // does. A write already waiting ends early when the delay is lowered (0 releases it at once).
+    void setWriteDelayMs(DeviceId device, int delayMs);
 
     // Observation for tests.
     int openHandleCount(DeviceId device) const;

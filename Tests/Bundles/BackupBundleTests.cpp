@@ -1,3 +1,4 @@
+#include "ArchiveFixtures.h"
 #include "Bundles/BackupArchive.h"
 #include "Bundles/IOUtils.h"
 #include "DataFiles/TolvaneDataFile.h"
@@ -39,16 +40,10 @@ LowrigArchive deviceBackup()
 
 LowrigArchive firmwareBundle()
 {
-    LowrigArchive archive;
-    archive.versionInfo = std::make_unique<FirmwareVersionInfo>();
-    archive.versionInfo->systemMajor = 2;
-    archive.versionInfo->dspMajor = 1;
-    archive.versionInfo->dspMinor = 2;
-    archive.versionInfo->dspPatch = 1;
-    archive.firmwareImage = std::make_unique<std::vector<uint8_t>>();
+    std::vector<uint8_t> image;
     for (int i = 0; i < 3000; ++i)
-        archive.firmwareImage->push_back(static_cast<uint8_t>(i * 7 + 1));
-    return archive;
+        image.push_back(static_cast<uint8_t>(i * 7 + 1));
+    return firmwareArchive(2, 1, 2, 1, std::move(image));
 }
 
 juce::MemoryBlock written(const std::function<Result(IOutputStream&)>& write)

@@ -48,6 +48,11 @@ struct AcceptedFixture
     int channels;
 };
 
+void PrintTo(const AcceptedFixture& fixture, std::ostream* os)
+{
+    *os << fixture.file;
+}
+
 class AcceptedFixtures : public ::testing::TestWithParam<AcceptedFixture>
 {
 };
@@ -110,6 +115,11 @@ struct RefusedFixture
     const char* file;
     waverror expected;
 };
+
+void PrintTo(const RefusedFixture& fixture, std::ostream* os)
+{
+    *os << fixture.file;
+}
 
 class RefusedFixtures : public ::testing::TestWithParam<RefusedFixture>
 {

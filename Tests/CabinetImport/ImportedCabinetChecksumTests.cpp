@@ -137,6 +137,11 @@ struct FixtureChecksum
     uint64_t checksum;
 };
 
+void PrintTo(const FixtureChecksum& row, std::ostream* os)
+{
+    *os << row.file;
+}
+
 std::string fixtureName(const ::testing::TestParamInfo<FixtureChecksum>& row)
 {
     std::string name = row.param.file;
@@ -182,10 +187,20 @@ struct LengthSweepChecksum
     uint64_t checksum;
 };
 
-std::string sweepName(const ::testing::TestParamInfo<LengthSweepChecksum>& row)
+std::string encodingAndRate(const LengthSweepChecksum& row)
 {
     const char* encodings[] = {"WavInt24Stereo", "WavInt16Mono", "WavFloatStereo", "AiffInt24Stereo"};
-    return encodings[static_cast<int>(row.param.encoding)] + std::to_string(row.param.rate);
+    return encodings[static_cast<int>(row.encoding)] + std::to_string(row.rate);
+}
+
+std::string sweepName(const ::testing::TestParamInfo<LengthSweepChecksum>& row)
+{
+    return encodingAndRate(row.param);
+}
+
+void PrintTo(const LengthSweepChecksum& row, std::ostream* os)
+{
+    *os << encodingAndRate(row);
 }
 
 class ImportedLengths : public ::testing::TestWithParam<LengthSweepChecksum>

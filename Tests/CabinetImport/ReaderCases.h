@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,16 @@ struct RefusalCase
     AudioFileBuilder::Bytes file;
     Tolvane::waverror expected;
 };
+
+// Parameter rows print as their names in test listings and failure messages.
+inline void PrintTo(const DecodingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+inline void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 template <typename Case>
 std::string caseName(const ::testing::TestParamInfo<Case>& row)

@@ -92,6 +92,16 @@ struct NameCase
     size_t limit;
 };
 
+std::string formName(const NameCase& c)
+{
+    return c.form == CabinetNameForm::Long ? "Long" : "Short";
+}
+
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << formName(c) << " form, " << c.recordSize << " bytes";
+}
+
 class CabinetNameForms : public ::testing::TestWithParam<NameCase>
 {
 };
@@ -134,7 +144,9 @@ TEST_P(CabinetNameForms, ShortNameRoundTrips)
 
 INSTANTIATE_TEST_SUITE_P(BothForms, CabinetNameForms,
                          ::testing::Values(NameCase{CabinetNameForm::Long, 1024, 255},
-                                           NameCase{CabinetNameForm::Short, 64, 15}));
+                                           NameCase{CabinetNameForm::Short, 64, 15}),
+                         [](const ::testing::TestParamInfo<NameCase>& param)
+                         { return formName(param.param); });
 
 TEST(CabinetNameForm, OnlyDeviceType2UsesTheLongForm)
 {

@@ -3,6 +3,7 @@
 #include "SimulatedDevice/SimulatedHidBus.h"
 
 #include "Await.h"
+#include "RecordedList.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,37 +26,16 @@ constexpr int shortReadTimeoutMs = 20;
 class RecordingLinkHandler : public IDevicePacketIO::Handler
 {
 public:
-    void stateChanged(unsigned state) override
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        states.push_back(state);
-    }
-    void packetReceived(const uint8_t* data, size_t length) override
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        packets.emplace_back(data, data + length);
-    }
+    void stateChanged(unsigned state) override { states.add(state); }
+    void packetReceived(const uint8_t* data, size_t length) override { packets.add({data, data + length}); }
 
-    std::vector<unsigned> statesSoFar()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return states;
-    }
-    std::vector<std::vector<uint8_t>> packetsSoFar()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return packets;
-    }
-    bool heard(unsigned state)
-    {
-        const auto seen = statesSoFar();
-        return std::find(seen.begin(), seen.end(), state) != seen.end();
-    }
+    std::vector<unsigned> statesSoFar() const { return states.all(); }
+    std::vector<std::vector<uint8_t>> packetsSoFar() const { return packets.all(); }
+    bool heard(unsigned state) const { return states.contains(state); }
 
 private:
-    std::mutex lock;
-    std::vector<unsigned> states;
-    std::vector<std::vector<uint8_t>> packets;
+    RecordedList<unsigned> states;
+    RecordedList<std::vector<uint8_t>> packets;
 };
 
 class KeepFirstDevice : public USBDeviceManager::Handler
@@ -239,11 +218,15 @@ TEST_F(PacketIOTest, WithoutAHandlerPacketsAreDroppedAndSetHandlerReportsTheStor
 
 TEST_F(PacketIOTest, SettingNoHandlerStopsAllCallbacks)
 {
-    auto transport = makeTransport();
+    ReadWatcher watched(*opened.device);
+    auto transport = std::make_unique<TolvaneUSBPacketIO>(&watched, shortReadTimeoutMs);
+    transport->setHandler(&handler);
     transport->setHandler(nullptr);
     const size_t statesBefore = handler.statesSoFar().size();
     const std::vector<uint8_t> packet = countingBytes(4);
     bus.queueInputReport(deviceId, packet.data(), packet.size());
+    // The reader has handled the packet once it reads again; its Disconnected report comes in reset.
+    ASSERT_TRUE(awaitCondition([&] { return watched.readAgainAfterAPacket(); }));
     transport.reset();
     EXPECT_TRUE(handler.packetsSoFar().empty());
     EXPECT_EQ(handler.statesSoFar().size(), statesBefore);

@@ -164,6 +164,11 @@ struct VersionCase
     int subtype;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class VersionReply : public ::testing::TestWithParam<VersionCase>
 {
 };

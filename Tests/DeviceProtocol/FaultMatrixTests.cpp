@@ -17,8 +17,10 @@ enum class Exchange
     Firmware,
 };
 
+// Cases whose fault leaves the device silent wait out this short timeout; every other case runs
+// at the shipped timeouts and must end long before them.
 constexpr unsigned dropTimeoutMs = 150;
-constexpr unsigned answeredTimeoutMs = 5000;
+constexpr auto answeredBound = std::chrono::seconds(10);
 
 struct FaultCase
 {
@@ -31,11 +33,9 @@ struct FaultCase
     int linkState;
 };
 
-// A corrupt packet fails the link without waking the waiting transaction, which then waits out its
-// timeout; a spurious wake-up of the waiter in between ends the wait early on the failed link.
-bool corruptsTheLink(FaultAction action)
+void PrintTo(const FaultCase& c, std::ostream* os)
 {
-    return action == FaultAction::ShortPacket || action == FaultAction::OverlongPacket;
+    *os << c.name;
 }
 
 Result run(TolvaneProtocol& protocol, Exchange exchange)
@@ -59,7 +59,7 @@ Result run(TolvaneProtocol& protocol, Exchange exchange)
 
 bool waitsOutTheTimeout(FaultAction action)
 {
-    return action != FaultAction::Nack && action != FaultAction::Detach;
+    return action == FaultAction::DropReply || action == FaultAction::DelayReply;
 }
 
 const char* const startNack = "Got NACK waiting for TRANSFER_START";
@@ -77,28 +77,29 @@ class FaultMatrix : public ::testing::TestWithParam<FaultCase>
 TEST_P(FaultMatrix, EndsWithItsFailureAndLinkStateAndLeavesNothingWaiting)
 {
     const FaultCase c = GetParam();
-    const unsigned timeoutMs = waitsOutTheTimeout(c.action) ? dropTimeoutMs : answeredTimeoutMs;
+    const bool silent = waitsOutTheTimeout(c.action);
+    const ProtocolTimeouts timeouts =
+        silent ? ProtocolTimeouts{dropTimeoutMs, dropTimeoutMs} : ProtocolTimeouts{};
     // A good image makes the device restart; keep it on the bus for the length of the case.
     Simulation::SimulatedLowrigConfig config;
     config.detachAfterFirmwareMs = 60000;
-    ProtocolHarness h({timeoutMs, timeoutMs}, 2, config);
+    ProtocolHarness h(timeouts, 2, config);
     h.device.injectFault(c.step, c.action, c.occurrence);
 
     const auto start = std::chrono::steady_clock::now();
     auto command = runAsync([&] { return run(*h.protocol, c.exchange); });
-    ASSERT_EQ(command.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    // An answered fault ends the exchange at once, far below the shipped transaction timeout.
+    ASSERT_EQ(command.wait_for(silent ? std::chrono::seconds(30) : answeredBound), std::future_status::ready);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const Result result = command.get();
 
+    EXPECT_EQ(messageOf(result), c.failure);
     EXPECT_EQ(h.protocol->getLinkState(), c.linkState);
     EXPECT_EQ(h.protocol->getWaitingTransactionCount(), 0u);
-    if (corruptsTheLink(c.action) && messageOf(result) == lost)
-        return;
-    EXPECT_EQ(messageOf(result), c.failure);
-    if (waitsOutTheTimeout(c.action))
-        EXPECT_GE(elapsed, std::chrono::milliseconds(timeoutMs));
-    else
-        EXPECT_LT(elapsed, std::chrono::milliseconds(timeoutMs));
+    if (silent)
+    {
+        EXPECT_GE(elapsed, std::chrono::milliseconds(dropTimeoutMs));
+    }
 }
 
 // Reading the 1024-byte globals: READ_REQUEST, then 17 ACKs answered by chunks and an 18th
@@ -116,11 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ReadChunkNack", Exchange::ReadGlobals, ACK, 1, FaultAction::Nack, readNack, Failed},
         FaultCase{"ReadChunkDrop", Exchange::ReadGlobals, ACK, 1, FaultAction::DropReply, timeout, Failed},
         FaultCase{"ReadChunkDetach", Exchange::ReadGlobals, ACK, 9, FaultAction::Detach, lost, Failed},
-        FaultCase{"ReadChunkShort", Exchange::ReadGlobals, ACK, 5, FaultAction::ShortPacket, timeout, Failed},
-        FaultCase{"ReadChunkGarbage", Exchange::ReadGlobals, ACK, 5, FaultAction::GarbagePacket, timeout,
+        FaultCase{"ReadRequestGarbage", Exchange::ReadGlobals, READ_REQUEST, 1, FaultAction::GarbagePacket,
+                  lost, Failed},
+        FaultCase{"ReadChunkShort", Exchange::ReadGlobals, ACK, 5, FaultAction::ShortPacket, lost, Failed},
+        FaultCase{"ReadChunkGarbage", Exchange::ReadGlobals, ACK, 5, FaultAction::GarbagePacket, lost,
                   Failed},
-        FaultCase{"ReadChunkOverlong", Exchange::ReadGlobals, ACK, 5, FaultAction::OverlongPacket, timeout,
+        FaultCase{"ReadChunkOverlong", Exchange::ReadGlobals, ACK, 5, FaultAction::OverlongPacket, lost,
                   Failed},
+        FaultCase{"ReadEndGarbage", Exchange::ReadGlobals, ACK, 18, FaultAction::GarbagePacket, lost, Failed},
         FaultCase{"ReadEndNack", Exchange::ReadGlobals, ACK, 18, FaultAction::Nack, readNack, Failed},
         FaultCase{"ReadEndDrop", Exchange::ReadGlobals, ACK, 18, FaultAction::DropReply, timeout, Failed},
         FaultCase{"ReadEndDetach", Exchange::ReadGlobals, ACK, 18, FaultAction::Detach, lost, Failed},
@@ -136,6 +140,16 @@ INSTANTIATE_TEST_SUITE_P(
                   Failed},
         FaultCase{"WriteChunkDetach", Exchange::WriteGlobals, TRANSFER_DATA, 9, FaultAction::Detach, lost,
                   Failed},
+        FaultCase{"WriteStartShort", Exchange::WriteGlobals, TRANSFER_START, 1, FaultAction::ShortPacket,
+                  lost, Failed},
+        FaultCase{"WriteChunkShort", Exchange::WriteGlobals, TRANSFER_DATA, 5, FaultAction::ShortPacket, lost,
+                  Failed},
+        FaultCase{"WriteChunkGarbage", Exchange::WriteGlobals, TRANSFER_DATA, 5, FaultAction::GarbagePacket,
+                  lost, Failed},
+        FaultCase{"WriteChunkOverlong", Exchange::WriteGlobals, TRANSFER_DATA, 5, FaultAction::OverlongPacket,
+                  lost, Failed},
+        FaultCase{"WriteEndGarbage", Exchange::WriteGlobals, TRANSFER_END, 1, FaultAction::GarbagePacket,
+                  lost, Failed},
         FaultCase{"WriteEndNack", Exchange::WriteGlobals, TRANSFER_END, 1, FaultAction::Nack, writeNack,
                   Failed},
         FaultCase{"WriteEndDrop", Exchange::WriteGlobals, TRANSFER_END, 1, FaultAction::DropReply, timeout,
@@ -154,6 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Failed},
         FaultCase{"FirmwareChunkDetach", Exchange::Firmware, FIRMWARE_DATA, 1, FaultAction::Detach, lost,
                   Failed},
+        FaultCase{"FirmwareChunkGarbage", Exchange::Firmware, FIRMWARE_DATA, 1, FaultAction::GarbagePacket,
+                  lost, Failed},
         FaultCase{"FirmwareLastChunkNack", Exchange::Firmware, FIRMWARE_DATA, 2, FaultAction::Nack, writeNack,
                   Failed},
         FaultCase{"FirmwareLastChunkDrop", Exchange::Firmware, FIRMWARE_DATA, 2, FaultAction::DropReply,

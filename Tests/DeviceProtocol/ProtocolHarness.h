@@ -7,6 +7,7 @@
 #include "DeviceProtocol/TolvaneMessages.h"
 #include "DeviceProtocol/TolvaneProtocol.h"
 #include "HostFirmwareGuard.h"
+#include "RecordedList.h"
 #include "SimulatedDevice/SimulatedHidBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,41 +32,22 @@ public:
 
     void parameterChanged(uint16_t address, const float& value) override
     {
-        std::lock_guard<std::mutex> guard(lock);
-        parameterList.push_back({address, value});
+        parameterList.add({address, value});
     }
-    void connectionStateChanged(int state) override
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        stateList.push_back(state);
-    }
+    void connectionStateChanged(int state) override { stateList.add(state); }
     void notifyReceived(const uint8_t* data, size_t length) override
     {
-        std::lock_guard<std::mutex> guard(lock);
-        notifyList.emplace_back(data, data + length);
+        notifyList.add({data, data + length});
     }
 
-    std::vector<Parameter> parameters() const
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return parameterList;
-    }
-    std::vector<int> states() const
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return stateList;
-    }
-    std::vector<std::vector<uint8_t>> notifies() const
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return notifyList;
-    }
+    std::vector<Parameter> parameters() const { return parameterList.all(); }
+    std::vector<int> states() const { return stateList.all(); }
+    std::vector<std::vector<uint8_t>> notifies() const { return notifyList.all(); }
 
 private:
-    mutable std::mutex lock;
-    std::vector<Parameter> parameterList;
-    std::vector<int> stateList;
-    std::vector<std::vector<uint8_t>> notifyList;
+    RecordedList<Parameter> parameterList;
+    RecordedList<int> stateList;
+    RecordedList<std::vector<uint8_t>> notifyList;
 };
 
 constexpr int shortReadTimeoutMs = 20;

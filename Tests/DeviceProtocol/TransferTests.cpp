@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <numeric>
 
 using namespace Tolvane;
@@ -29,6 +30,11 @@ struct WriteCase
     // A device stores a block only when its word count covers the bytes exactly.
     bool accepted;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.size << " bytes";
+}
 
 class WriteTransfer : public ::testing::TestWithParam<WriteCase>
 {
@@ -66,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WriteTransfer,
                          ::testing::Values(WriteCase{0, 0x00, 0x00, 0, true},
                                            WriteCase{6, 0x01, 0x00, 1, false},
                                            WriteCase{1024, 0x00, 0x01, 17, true},
-                                           WriteCase{4096, 0x00, 0x04, 67, true}));
+                                           WriteCase{4096, 0x00, 0x04, 67, true}),
+                         [](const ::testing::TestParamInfo<WriteCase>& param)
+                         { return "Bytes" + std::to_string(param.param.size); });
 
 TEST(WriteTransfer, BlockArrivesWholeAtTheDevice)
 {
@@ -146,4 +154,57 @@ TEST(ReadTransfer, UnknownBlockIsRefusedAndFailsTheLink)
     EXPECT_EQ(messageOf(h.protocol->readData(0x44, 0, buffer.data(), buffer.size(), bytesRead)),
               "Got NACK waiting for TRANSFER_START");
     EXPECT_EQ(h.protocol->getLinkState(), Failed);
+}
+
+namespace
+{
+// A broken device that opens every read transfer and then never ends it: each ACK of the host
+// brings another full chunk.
+class EndlessReadSide : public Simulation::DeviceSide
+{
+public:
+    void outputReport(Simulation::SimulatedHidBus& bus, Simulation::DeviceId id, const uint8_t* report,
+                      size_t length) override
+    {
+        if (length < 2)
+            return;
+        uint8_t reply[64] = {};
+        if (report[1] == READ_REQUEST)
+        {
+            reply[0] = TRANSFER_START;
+            bus.queueInputReport(id, reply, 2);
+        }
+        else if (report[1] == ACK)
+        {
+            reply[0] = TRANSFER_DATA;
+            reply[1] = 62;
+            bus.queueInputReport(id, reply, sizeof(reply));
+            ++chunks;
+        }
+    }
+    std::atomic<int> chunks{0};
+};
+} // namespace
+
+TEST(ReadTransfer, ABlockLongerThanTheLargestTheDeviceHoldsEndsWithAFailure)
+{
+    Simulation::SimulatedHidBus bus;
+    auto side = std::make_shared<EndlessReadSide>();
+    const auto id = bus.attach(0x04D8, 0x003F, "sim:endless", side);
+    Tolvane::USBDeviceManager::HIDDevice device(bus, bus.openPath("sim:endless"), "sim:endless", 0x04D8,
+                                                0x003F);
+    Tolvane::TolvaneUSBPacketIO io(&device, shortReadTimeoutMs);
+    TolvaneProtocol protocol(&io, 2);
+    ASSERT_TRUE(awaitCondition([&] { return protocol.getLinkState() == Connected; }));
+
+    std::vector<uint8_t> buffer(4096);
+    size_t bytesRead = 0;
+    auto read = runAsync([&] { return protocol.readData(10, 0, buffer.data(), buffer.size(), bytesRead); });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(messageOf(read.get()), "Read transfer too long");
+    EXPECT_EQ(protocol.getLinkState(), Failed);
+    // The largest block, a cabinet's 4096 bytes of samples, is 67 chunks; the 67th brings the
+    // total to 4154 bytes, past it.
+    EXPECT_EQ(side->chunks, 67);
+    bus.detach(id);
 }

@@ -22,6 +22,14 @@ Simulation::SimulatedLowrigConfig deviceWithDsp(uint8_t major, uint8_t minor, ui
 
 } // namespace
 
+namespace Simulation
+{
+void PrintTo(const FirmwareVersion& version, std::ostream* os)
+{
+    *os << int(version.major) << "." << int(version.minor) << "." << int(version.patch);
+}
+} // namespace Simulation
+
 class ServiceAttach : public ServiceTest
 {
 };
@@ -46,8 +54,9 @@ TEST_P(ServiceAttachCurrentDevice, IsRefreshedWithItsGlobalsAndNamesReadAndOneNo
     EXPECT_EQ(record.states(),
               (std::vector<State>{LowrigEditorService::Idle, LowrigEditorService::Refreshing,
                                   LowrigEditorService::Refreshing, LowrigEditorService::Idle}));
-    EXPECT_EQ(record.dataRefreshedCount(), 2);
+    // The second dataRefreshed follows the Idle report; the notify message follows both.
     ASSERT_TRUE(awaitCondition([&] { return device->notifyCount() == 1; }));
+    EXPECT_EQ(record.dataRefreshedCount(), 2);
     for (unsigned slot = 0; slot < 3; ++slot)
         EXPECT_EQ(service().getCabinetName(slot), "Cab " + std::to_string(slot));
     Lowrig::ParameterValue level;
@@ -65,7 +74,13 @@ TEST_P(ServiceAttachCurrentDevice, IsRefreshedWithItsGlobalsAndNamesReadAndOneNo
 INSTANTIATE_TEST_SUITE_P(DspVersions, ServiceAttachCurrentDevice,
                          testing::Values(Simulation::FirmwareVersion{1, 2, 0},
                                          Simulation::FirmwareVersion{1, 3, 0},
-                                         Simulation::FirmwareVersion{2, 0, 1}));
+                                         Simulation::FirmwareVersion{2, 0, 1}),
+                         [](const testing::TestParamInfo<Simulation::FirmwareVersion>& param)
+                         {
+                             const auto& v = param.param;
+                             return "Dsp" + std::to_string(v.major) + "_" + std::to_string(v.minor) + "_" +
+                                    std::to_string(v.patch);
+                         });
 
 TEST_F(ServiceAttach, WithoutADeviceTheQueriesGiveDefaults)
 {

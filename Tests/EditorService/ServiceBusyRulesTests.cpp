@@ -41,31 +41,9 @@ const char* nameOf(Operation operation)
     return "?";
 }
 
-const char* nameOf(State state)
+void PrintTo(Operation operation, std::ostream* os)
 {
-    switch (state)
-    {
-    case LowrigEditorService::NotConnected:
-        return "NotConnected";
-    case LowrigEditorService::Idle:
-        return "Idle";
-    case LowrigEditorService::Refreshing:
-        return "Refreshing";
-    case LowrigEditorService::BackingUp:
-        return "BackingUp";
-    case LowrigEditorService::Restoring:
-        return "Restoring";
-    case LowrigEditorService::UpdatingFirmware:
-        return "UpdatingFirmware";
-    case LowrigEditorService::AwaitingReconnect:
-        return "AwaitingReconnect";
-    case LowrigEditorService::FirmwareUpdateRequired:
-        return "FirmwareUpdateRequired";
-    case LowrigEditorService::ErrorState:
-        return "ErrorState";
-    default:
-        return "Other";
-    }
+    *os << nameOf(operation);
 }
 
 LowrigArchive oneCabinetArchive()
@@ -243,4 +221,4 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Values(Operation::Refresh, Operation::SetParameter, Operation::Backup,
                                      Operation::Restore, Operation::FirmwareUpdate, Operation::SetCabinet)),
     [](const testing::TestParamInfo<BusyCase>& param)
-    { return std::string(nameOf(std::get<0>(param.param))) + "_" + nameOf(std::get<1>(param.param)); });
+    { return std::string(stateName(std::get<0>(param.param))) + "_" + nameOf(std::get<1>(param.param)); });

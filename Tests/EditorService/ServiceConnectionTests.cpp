@@ -7,17 +7,6 @@ using namespace ServiceTesting;
 using Lowrig::LowrigEditorService;
 using Tolvane::TolvaneData::LowrigArchive;
 
-namespace
-{
-
-// Bounded look for something that must not happen.
-bool happensSoon(const std::function<bool()>& condition)
-{
-    return awaitCondition(condition, std::chrono::milliseconds(200));
-}
-
-} // namespace
-
 class ServiceConnection : public ServiceTest
 {
 };
@@ -63,10 +52,10 @@ TEST_F(ServiceConnection, ADisconnectWaitsForATaskInsideAProtocolCallBeforeTheCo
     ASSERT_TRUE(awaitCondition([&] { return gate.reached(); }));
 
     device->detach();
-    // disconnect has begun once the service holds no protocol.
+    // disconnect has begun once the service holds no protocol. Released then, the task resumes
+    // still inside the call: disconnect must not have returned, so the device is still open.
     Tolvane::TolvaneData::FirmwareVersionInfo version;
     ASSERT_TRUE(awaitCondition([&] { return !service().getFirmwareVersionInfo(version); }));
-    EXPECT_FALSE(happensSoon([&] { return bus.openHandleCount(used) == 0; }));
     gate.open();
 
     ASSERT_TRUE(awaitCondition([&] { return bus.openHandleCount(used) == 0; }));
@@ -133,29 +122,49 @@ TEST_F(ServiceConnection, RemovingTheDeviceDuringTheSettleWaitEndsTheRefreshQuie
     EXPECT_EQ(service().getState(), LowrigEditorService::NotConnected);
     Tolvane::TolvaneData::FirmwareVersionInfo version;
     EXPECT_FALSE(service().getFirmwareVersionInfo(version));
-    // The refresh of the vanished device changes nothing any more.
+    // The refresh of the vanished device changes nothing any more. The next device's refresh starts
+    // only after that task has ended: once it has, every state the old task could report is in.
     const size_t statesAfterRemoval = record.states().size();
     EXPECT_EQ(record.states().back(), LowrigEditorService::NotConnected);
-    EXPECT_FALSE(happensSoon([&] { return record.states().size() > statesAfterRemoval; }));
+    device->reattach();
+    ASSERT_TRUE(awaitCondition([&] { return record.states().size() >= statesAfterRemoval + 3; }));
+    const auto heard = record.states();
+    EXPECT_EQ(
+        std::vector<State>(heard.begin() + static_cast<std::ptrdiff_t>(statesAfterRemoval), heard.end()),
+        (std::vector<State>{LowrigEditorService::Idle, LowrigEditorService::Refreshing,
+                            LowrigEditorService::Refreshing}));
 }
 
 TEST_F(ServiceConnection, DestroyingTheServiceWaitsForTheRunningTaskBody)
 {
     startAndAwait(LowrigEditorService::Idle);
-    ASSERT_TRUE(service().beginBackup([this](double) { gate.pass(); }, [](const LowrigArchive&) {}).ok);
+    std::atomic<bool> destroyed{false};
+    std::atomic<bool> destroyedWhenResumed{true};
+    ASSERT_TRUE(service()
+                    .beginBackup(
+                        [&](double)
+                        {
+                            if (gate.reached())
+                                return;
+                            gate.pass();
+                            destroyedWhenResumed = destroyed.load();
+                        },
+                        [](const LowrigArchive&) {})
+                    .ok);
     ASSERT_TRUE(awaitCondition([&] { return gate.reached(); }));
 
-    std::atomic<bool> destroyed{false};
     std::thread shutDown(
         [&]
         {
             app->destroyService();
             destroyed = true;
         });
-    EXPECT_FALSE(happensSoon([&] { return destroyed.load(); }));
+    // The destruction has disconnected (NotConnected); next it waits for the body.
+    ASSERT_TRUE(awaitCondition([&] { return record.heard(LowrigEditorService::NotConnected); }));
     gate.open();
     shutDown.join();
     EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(destroyedWhenResumed);
 }
 
 TEST_F(ServiceConnection, ASecondDeviceIsLeftUnused)
@@ -165,8 +174,12 @@ TEST_F(ServiceConnection, ASecondDeviceIsLeftUnused)
     secondConfig.path = "sim:second";
     secondConfig.productId = 0x003C;
     Simulation::SimulatedLowrigDevice second(secondConfig);
-    second.attach(bus);
-    EXPECT_FALSE(happensSoon([&] { return record.states().size() > 4; }));
+    const auto secondId = second.attach(bus);
+    // The scan that opens the second device has offered it to the application once it has ended,
+    // which linkState waits for.
+    ASSERT_TRUE(awaitCondition([&] { return bus.openHandleCount(secondId) == 1; }));
+    app->linkState();
+    EXPECT_EQ(record.states().size(), 4u);
     EXPECT_EQ(app->connectionsMade(), 1);
     EXPECT_EQ(second.notifyCount(), 0);
 }

@@ -150,6 +150,52 @@ TEST_F(ServiceData, IntegerWritesReadBackAsIntegersAlsoForKeysTheDeviceDidNotSen
     EXPECT_EQ(sent[1].value, 0.0f);
 }
 
+TEST_F(ServiceData, WritesQueuedBehindASlowDeviceSendOnlyTheLatestValueOfEachParameterInOrder)
+{
+    const auto id = device->currentDeviceId();
+    // The attach refresh ends with its notify message, after the state is already Idle.
+    ASSERT_TRUE(awaitCondition([&] { return device->notifyCount() == 1; }));
+    // The device holds the first write until it is released, so that the others queue up behind it.
+    bus.setWriteDelayMs(id, 60000);
+    struct Release
+    {
+        Simulation::SimulatedHidBus& bus;
+        Simulation::DeviceId id;
+        ~Release() { bus.setWriteDelayMs(id, 0); }
+    } release{bus, id};
+    ASSERT_TRUE(service().setParameterValue(Lowrig::LevelDb, {ParameterValue::Float, -1.0}).ok);
+    ASSERT_TRUE(awaitCondition(
+        [&]
+        {
+            const auto written = bus.writtenReports(id);
+            return !written.empty() && written.back().size() > 1 &&
+                   written.back()[1] == Tolvane::SET_PARAMETER;
+        }));
+
+    for (int step = 2; step <= 40; ++step)
+        ASSERT_TRUE(service().setParameterValue(Lowrig::LevelDb, {ParameterValue::Float, -0.5 * step}).ok);
+    ASSERT_TRUE(service().setParameterValue(Lowrig::AmpType2, {ParameterValue::Integer, 4}).ok);
+    ASSERT_TRUE(service().setParameterValue(Lowrig::LevelDb, {ParameterValue::Float, -30.0}).ok);
+    bus.setWriteDelayMs(id, 0);
+
+    // The amp type's write was queued last: once it is reported, nothing else is left to send.
+    ASSERT_TRUE(awaitCondition([&] { return record.parameterChanges().size() == 3; }));
+    const auto sent = device->receivedParameters();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].address, Lowrig::LevelDb);
+    EXPECT_EQ(sent[0].value, -1.0f);
+    EXPECT_EQ(sent[1].address, Lowrig::LevelDb);
+    EXPECT_EQ(sent[1].value, -30.0f);
+    EXPECT_EQ(sent[2].address, Lowrig::AmpType2);
+    EXPECT_EQ(sent[2].value, 4.0f);
+    const auto heard = record.parameterChanges();
+    EXPECT_EQ(heard[1].second, (ParameterValue{ParameterValue::Float, -30.0}));
+    EXPECT_EQ(heard[2].second, (ParameterValue{ParameterValue::Integer, 4}));
+    ParameterValue readBack;
+    ASSERT_TRUE(service().getParameterValue(Lowrig::LevelDb, readBack).ok);
+    EXPECT_EQ(readBack, (ParameterValue{ParameterValue::Float, -30.0}));
+}
+
 TEST_F(ServiceData, ValuesReadFromTheDeviceAreConvertedByType)
 {
     ParameterValue value;

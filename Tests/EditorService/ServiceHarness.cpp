@@ -268,4 +268,41 @@ size_t positionOf(const std::string& text, const std::string& part)
     return text.find(part);
 }
 
+const char* stateName(State state)
+{
+    switch (state)
+    {
+    case LowrigEditorService::NotConnected:
+        return "NotConnected";
+    case LowrigEditorService::Idle:
+        return "Idle";
+    case LowrigEditorService::Refreshing:
+        return "Refreshing";
+    case LowrigEditorService::BackingUp:
+        return "BackingUp";
+    case LowrigEditorService::Restoring:
+        return "Restoring";
+    case LowrigEditorService::UpdatingFirmware:
+        return "UpdatingFirmware";
+    case LowrigEditorService::AwaitingReconnect:
+        return "AwaitingReconnect";
+    case LowrigEditorService::FirmwareUpdateRequired:
+        return "FirmwareUpdateRequired";
+    case LowrigEditorService::ErrorState:
+        return "ErrorState";
+    case LowrigEditorService::Busy:
+        return "Busy";
+    case LowrigEditorService::Sending:
+        return "Sending";
+    case LowrigEditorService::Receiving:
+        return "Receiving";
+    }
+    return "?";
+}
+
 } // namespace ServiceTesting
+
+void Lowrig::PrintTo(LowrigEditorService::State state, std::ostream* os)
+{
+    *os << ServiceTesting::stateName(state);
+}

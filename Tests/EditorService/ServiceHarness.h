@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,8 +150,16 @@ protected:
     std::unique_ptr<DeviceApplication> app;
 };
 
+// The state's name, as test listings and failure messages show it.
+const char* stateName(State state);
+
 bool contains(const std::string& text, const std::string& part);
 // Index of the first occurrence, or npos.
 size_t positionOf(const std::string& text, const std::string& part);
 
 } // namespace ServiceTesting
+
+namespace Lowrig
+{
+void PrintTo(LowrigEditorService::State state, std::ostream* os);
+} // namespace Lowrig

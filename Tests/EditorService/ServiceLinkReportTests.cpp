@@ -74,33 +74,66 @@ public:
 
 } // namespace
 
-TEST(ServiceLinkReport, ARefreshThatStartsBeforeTheLinkIsReportedWaitsForTheReport)
+// A device behind a transport whose first link report waits for release(), and a service whose
+// refresh waits up to linkReportWaitMs for it.
+class ServiceLinkReport : public testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        simulated.attach(bus);
+        manager.scan();
+        ASSERT_NE(opened.device, nullptr);
+        transport = std::make_unique<LateReportingTransport>(opened.device);
+        protocol = std::make_unique<Tolvane::TolvaneProtocol>(transport.get(), 2, shortProtocolTimeouts());
+    }
+    void TearDown() override
+    {
+        if (service)
+        {
+            service->disconnect();
+            service->removeListener(&record.listener);
+        }
+    }
+
+    void connect(int linkReportWaitMs)
+    {
+        Lowrig::ServiceConfig config = shortServiceConfig();
+        config.settleMs = 0;
+        config.linkReportWaitMs = linkReportWaitMs;
+        service = std::make_unique<LowrigEditorService>(&config);
+        service->addListener(&record.listener);
+        ASSERT_TRUE(service->connect(protocol.get()).ok);
+    }
+
     Simulation::SimulatedHidBus bus;
     Simulation::SimulatedLowrigDevice simulated;
-    simulated.attach(bus);
     OpenedDevice opened;
     Tolvane::USBDeviceManager manager{&opened, {0x003F04D8, 0x003C04D8}, bus};
-    manager.scan();
-    ASSERT_NE(opened.device, nullptr);
-
-    LateReportingTransport transport{opened.device};
-    Tolvane::TolvaneProtocol protocol{&transport, 2, shortProtocolTimeouts()};
-    Lowrig::ServiceConfig config = shortServiceConfig();
-    config.settleMs = 0;
-    config.linkReportWaitMs = 20000;
-    LowrigEditorService service{&config};
+    std::unique_ptr<LateReportingTransport> transport;
+    std::unique_ptr<Tolvane::TolvaneProtocol> protocol;
     ListenerRecord record;
-    service.addListener(&record.listener);
+    std::unique_ptr<LowrigEditorService> service;
+};
 
-    ASSERT_TRUE(service.connect(&protocol).ok);
+TEST_F(ServiceLinkReport, ARefreshThatStartsBeforeTheLinkIsReportedWaitsForTheReport)
+{
+    connect(20000);
     ASSERT_TRUE(awaitCondition([&] { return record.heard(LowrigEditorService::Refreshing); }));
-    // Long enough for a refresh that does not wait to have failed already.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    transport.release();
+    // That the refresh does wait, rather than just happen to start late, is the next test's.
+    transport->release();
 
     ASSERT_TRUE(awaitCondition([&] { return record.dataRefreshedCount() > 0; }, std::chrono::seconds(20)));
-    EXPECT_FALSE(record.heard(LowrigEditorService::ErrorState)) << service.getErrorMessage();
-    service.disconnect();
-    service.removeListener(&record.listener);
+    EXPECT_FALSE(record.heard(LowrigEditorService::ErrorState)) << service->getErrorMessage();
+}
+
+TEST_F(ServiceLinkReport, ARefreshWaitsTheConfiguredTimeForALinkThatIsNeverReported)
+{
+    constexpr int waitMs = 300;
+    const auto start = std::chrono::steady_clock::now();
+    connect(waitMs);
+    ASSERT_TRUE(awaitCondition([&] { return record.heard(LowrigEditorService::ErrorState); }));
+    // A lower bound only: a refresh that did not wait would have failed at once.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(waitMs));
+    EXPECT_EQ(service->getErrorMessage(), "Failed to connect (1)");
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,4 +205,30 @@ TEST(SimulatedHidBus, AReattachedDeviceIsANewDevice)
     EXPECT_NE(first, second);
     EXPECT_TRUE(bus.isAttached(second));
     EXPECT_FALSE(bus.isAttached(first));
+}
+
+TEST(SimulatedHidBus, AWriteTakesTheDelayAndLoweringTheDelayReleasesAWaitingWrite)
+{
+    SimulatedHidBus bus;
+    const auto side = std::make_shared<EchoSide>();
+    const DeviceId device = bus.attach(0x04D8, 0x003F, "a", side);
+    hid_device* handle = bus.openPath("a");
+    const uint8_t report[] = {0, 7};
+    uint8_t buffer[64];
+
+    bus.setWriteDelayMs(device, 50);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(bus.write(handle, report, sizeof(report)), 2);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_EQ(bus.readTimeout(handle, buffer, sizeof(buffer), 0), 1);
+
+    bus.setWriteDelayMs(device, 600000);
+    std::atomic<int> result{0};
+    std::thread writer([&] { result = bus.write(handle, report, sizeof(report)); });
+    ASSERT_TRUE(awaitCondition([&] { return bus.writtenReports(device).size() == 2; }));
+    bus.setWriteDelayMs(device, 0);
+    writer.join();
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(bus.readTimeout(handle, buffer, sizeof(buffer), 0), 1);
+    bus.close(handle);
 }

@@ -1,3 +1,4 @@
+#include "ArchiveFixtures.h"
 #include "BuiltInData/BuiltInData.h"
 #include "Bundles/BackupArchive.h"
 #include "Bundles/IOUtils.h"
@@ -249,13 +250,7 @@ TEST(LowrigTool, AudioInfoShowsTheReadersViewAndTheDecodedSamples)
 TEST(LowrigTool, BundleListShowsVersionsFirmwareCabinetsAndGlobals)
 {
     TempFolder temp;
-    LowrigArchive archive;
-    archive.versionInfo = std::make_unique<FirmwareVersionInfo>();
-    archive.versionInfo->systemMajor = 3;
-    archive.versionInfo->dspMajor = 1;
-    archive.versionInfo->dspMinor = 2;
-    archive.versionInfo->dspPatch = 1;
-    archive.firmwareImage = std::make_unique<std::vector<uint8_t>>(1234, 0x5a);
+    LowrigArchive archive = firmwareArchive(3, 1, 2, 1, std::vector<uint8_t>(1234, 0x5a));
     archive.cabinets.push_back({2, Cabinet()});
     archive.cabinets.back().cabinet.name = "Stage Left";
     archive.cabinets.push_back({0, Cabinet()});

@@ -53,7 +53,10 @@ TEST_F(MainComponentTest, TenReportsBeforeAPassReachTheListenerOnceWithTheLastVa
         });
     worker.join();
     ASSERT_TRUE(dispatchUntil([&] { return !heard.empty(); }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    // Posted after every report: once it has run, so has every update the reports posted.
+    bool laterMessageRan = false;
+    juce::MessageManager::callAsync([&] { laterMessageRan = true; });
+    ASSERT_TRUE(dispatchUntil([&] { return laterMessageRan; }));
 
     EXPECT_EQ(heard, std::vector<double>{1.0});
     EXPECT_DOUBLE_EQ(widget<FilmStripKnob>("512").getValue(), 1.0);
@@ -339,9 +342,14 @@ TEST_F(MainComponentTest, EveryChangeOfAKnobDragSendsAtOnce)
     // Two pixels are one step of 1 %; the drag goes the way the knob has room.
     const float direction = knob.getValue() > 0.5 ? 1.0f : -1.0f;
     const auto before = rig.device.receivedParameters().size();
-    for (int step = 1; step <= 20; ++step)
+    // Each event's value arrives before the next event: none waits for the end of the drag. (Values
+    // that queue up behind a slow device are merged, so the events do not come faster than that.)
+    for (size_t step = 1; step <= 20; ++step)
+    {
         knob.mouseDrag(dragEvent(knob, press, 0, direction * 2.0f * static_cast<float>(step)));
-    EXPECT_TRUE(dispatchUntil([&] { return rig.device.receivedParameters().size() == before + 20; }));
+        ASSERT_TRUE(dispatchUntil([&] { return rig.device.receivedParameters().size() == before + step; }))
+            << step;
+    }
 }
 
 TEST_F(MainComponentTest, DoubleClickingKnobASendsItsDefault)

@@ -39,7 +39,13 @@ TEST_F(MainWindowTest, DismissingASelectorMenuSendsNothing)
     auto& selector = widget<SimpleImageButton>("520");
     juce::MessageManager::callAsync([] { juce::PopupMenu::dismissAllActiveMenus(); });
     click(selector);
-    EXPECT_TRUE(rig.device.receivedParameters().empty());
+    // A write queued after the menu closed: once the device has it, a write from the menu would
+    // have arrived before it.
+    ASSERT_TRUE(rig.service.setParameterValue(Lowrig::LevelDb, {ParameterValue::Float, -4.0}).ok);
+    ASSERT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, -4.0f); }));
+    const auto received = rig.device.receivedParameters();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].address, Lowrig::LevelDb);
     EXPECT_EQ(selector.getText(), "OUT");
 }
 
