@@ -160,7 +160,7 @@ void LowrigEditorApplication::createWindow()
     commands.dialogs = fileDialogsFromEnvironment(backend->isSimulated());
     commands.builtInFirmwareAllowed = backend->isSimulated();
     mainComponent = new MainComponent(settings.get(), service.get(), std::move(commands));
-    mainComponent->setDeviceNotice({backend->isSimulated(), false});
+    mainComponent->setDeviceNotice({backend->isSimulated()});
     window = std::make_unique<ZoomWindow>("Lowrig Editor", settings.get(), mainComponent,
                                           juce::Colours::black, 640, 426, 320, 213);
     mainComponent->onMaximise = [this]

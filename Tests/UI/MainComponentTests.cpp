@@ -420,6 +420,21 @@ TEST_F(MainComponentTest, WithoutADeviceTheOverlayShowsNotConnectedWithoutSpinne
     EXPECT_EQ(widget<SimpleLabel>("statusLine").getText(), "Editor Version: 1.2.1.0");
 }
 
+TEST_F(MainComponentTest, ADeviceThatMayNotBeOpenedShowsTheUdevRuleInsteadOfHowToConnect)
+{
+    create();
+    const auto id = rig.device.attach(rig.bus);
+    rig.bus.setOpenDenied(id, true);
+    rig.scan();
+    auto& overlay = widget<OverlayComponent>("overlay");
+    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine2().contains("packaging/69-lowrig.rules"); }));
+    EXPECT_EQ(overlay.getLine1(), "Not Connected");
+
+    rig.bus.setOpenDenied(id, false);
+    rig.scan();
+    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine1() != "Not Connected"; }));
+}
+
 TEST_F(MainComponentTest, CabinetButtonsAreEmptyBeforeTheFirstPassAndShowTheNamesAfterTheRefresh)
 {
     rig.device.setCabinetName(1, "Fridge 8x10");

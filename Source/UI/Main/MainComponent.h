@@ -92,12 +92,10 @@ public:
     void addExtraListener(Lowrig::LowrigParamID id, ValueListener listener);
 
     // What the application knows of the device beside the service: whether it is the simulated
-    // one, and whether an accepted device is attached but could not be opened for lack of
-    // permission. The status and version line show it from the next update pass. GUI thread.
+    // one. The version line shows it from the next update pass. GUI thread.
     struct DeviceNotice
     {
         bool simulated = false;
-        bool lacksPermission = false;
     };
     void setDeviceNotice(DeviceNotice notice);
 

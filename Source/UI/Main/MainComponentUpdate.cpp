@@ -45,8 +45,10 @@ void MainComponent::runStatusUpdate()
 void MainComponent::showStatus(double progress)
 {
     const auto state = service->getState();
-    const auto view = statusViewFor(state, juce::String::fromUTF8(service->getErrorMessage().c_str()),
-                                    deviceNotice.lacksPermission);
+    const auto lacksPermission =
+        service->getUnopenedDevice() == Lowrig::LowrigEditorService::UnopenedDevice::AccessDenied;
+    const auto view =
+        statusViewFor(state, juce::String::fromUTF8(service->getErrorMessage().c_str()), lacksPermission);
 
     const auto attention = state == State::FirmwareUpdateRequired;
     menuButton->setTextColours(juce::Colour(attention ? menuAttentionTextColour : menuTextColour),
