@@ -2,7 +2,7 @@
 
 #include "App/ResourceLocation.h"
 #include "App/SettingsFile.h"
-#include "App/SimulatedDeviceMode.h"
+#include "DeviceBackend/SimulatedDeviceMode.h"
 #include "UI/Skin/SkinImages.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/HidBackend.h"
+#include "DeviceBackend/HidBackend.h"
 #include "App/TerminationSignal.h"
 #include "DeviceLink/USBDeviceManager.h"
 #include "EditorService/Connection.h"

@@ -28,8 +28,16 @@ public:
     }
 
     void close(hid_device* device) override { hid_close(device); }
+
+    // hidraw's paths are the device nodes themselves.
+    std::string lockFileFor(const char* path) override { return path; }
 };
 } // namespace
+
+std::string HidApi::lockFileFor(const char*)
+{
+    return {};
+}
 
 HidApi& systemHidApi()
 {

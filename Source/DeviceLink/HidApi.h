@@ -3,6 +3,7 @@
 #include <hidapi.h>
 
 #include <cstddef>
+#include <string>
 
 namespace Tolvane
 {
@@ -23,6 +24,9 @@ public:
     virtual int readTimeout(hid_device* device, unsigned char* data, size_t length, int milliseconds) = 0;
     virtual int write(hid_device* device, const unsigned char* data, size_t length) = 0;
     virtual void close(hid_device* device) = 0;
+    // The file whose lock stands for the device at path (DeviceLock.h), or empty when the device is
+    // private to this process and needs none. GUI thread.
+    virtual std::string lockFileFor(const char* path);
 };
 
 // The real hidapi; lives for the whole process.

@@ -64,6 +64,7 @@ struct SimulatedHidBus::State
     DeviceId nextDeviceId = 1;
     HandleToken nextHandle = 1;
     uint64_t nextReportNumber = 0;
+    std::string lockFile;
 
     Device* findDevice(DeviceId id)
     {
@@ -335,6 +336,18 @@ void SimulatedHidBus::close(hid_device* handle)
     state->changed.notify_all();
     if (side)
         side->closed(*this, closed);
+}
+
+void SimulatedHidBus::setLockFile(const std::string& file)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->lockFile = file;
+}
+
+std::string SimulatedHidBus::lockFileFor(const char*)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    return state->lockFile;
 }
 
 } // namespace Simulation

@@ -62,6 +62,10 @@ public:
     void setReadFails(DeviceId device, bool fails);
     void setWriteShortBy(DeviceId device, int shortBy);
 
+    // The file whose lock stands for every device of this bus (see DeviceLink/DeviceLock.h); empty,
+    // the default, for devices that live only in this process.
+    void setLockFile(const std::string& file);
+
     // Observation for tests.
     int openHandleCount(DeviceId device) const;
     // The output reports written to the device, oldest first, report id included: the latest
@@ -75,6 +79,7 @@ public:
     int readTimeout(hid_device* device, unsigned char* data, size_t length, int milliseconds) override;
     int write(hid_device* device, const unsigned char* data, size_t length) override;
     void close(hid_device* device) override;
+    std::string lockFileFor(const char* path) override;
 
 private:
     struct State;

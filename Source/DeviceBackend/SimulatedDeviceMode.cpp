@@ -1,4 +1,4 @@
-#include "App/SimulatedDeviceMode.h"
+#include "DeviceBackend/SimulatedDeviceMode.h"
 
 #include "Core/Result.h"
 
@@ -67,7 +67,10 @@ void SimulatedDeviceBackend::start()
     const Simulation::FirmwareVersion dsp = device.dspVersion();
     Tolvane::logMessage(Tolvane::Info, "Simulated Lowrig device with DSP firmware %d.%d.%d", dsp.major,
                         dsp.minor, dsp.patch);
-    startTimer(attachDelayMs);
+    if (attachDelayMs <= 0)
+        timerCallback();
+    else
+        startTimer(attachDelayMs);
 }
 
 void SimulatedDeviceBackend::stop()
@@ -85,9 +88,9 @@ void SimulatedDeviceBackend::timerCallback()
     }
 }
 
-std::unique_ptr<HidBackend> hidBackendFromEnvironment()
+std::unique_ptr<HidBackend> hidBackendFromEnvironment(int simulatedAttachDelayMs)
 {
     if (const char* value = std::getenv("LOWRIG_SIMULATED_DEVICE"))
-        return std::make_unique<SimulatedDeviceBackend>(simulatedDeviceConfig(value));
+        return std::make_unique<SimulatedDeviceBackend>(simulatedDeviceConfig(value), simulatedAttachDelayMs);
     return makeSystemHidBackend();
 }

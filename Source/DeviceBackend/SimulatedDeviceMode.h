@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/HidBackend.h"
+#include "DeviceBackend/HidBackend.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
 #include <juce_events/juce_events.h>
@@ -16,7 +16,8 @@
 Simulation::SimulatedLowrigConfig simulatedDeviceConfig(const char* value);
 
 // The simulated bus and its device. start schedules the device's arrival attachDelayMs later (on
-// the GUI thread, through a JUCE timer); nothing of the real hidapi is used.
+// the GUI thread, through a JUCE timer), or attaches it at once when attachDelayMs is 0, which
+// needs no message loop; nothing of the real hidapi is used.
 class SimulatedDeviceBackend final : public HidBackend, private juce::Timer
 {
 public:
@@ -38,5 +39,6 @@ private:
     bool attached = false;
 };
 
-// The simulated backend when LOWRIG_SIMULATED_DEVICE is set, otherwise the real hidapi.
-std::unique_ptr<HidBackend> hidBackendFromEnvironment();
+// The simulated backend when LOWRIG_SIMULATED_DEVICE is set (its device arriving
+// simulatedAttachDelayMs after start), otherwise the real hidapi.
+std::unique_ptr<HidBackend> hidBackendFromEnvironment(int simulatedAttachDelayMs = 500);
