@@ -4,12 +4,10 @@
 #include "App/SettingsFile.h"
 #include "DeviceBackend/SimulatedDeviceMode.h"
 #include "UI/Skin/SkinImages.h"
+#include "UI/Window/DisplayRefreshRate.h"
 
-namespace
-{
-// Vendor 0x04D8 with product 0x003F, then with product 0x003C.
-const std::vector<uint32_t> acceptedDevices = {0x003F04D8, 0x003C04D8};
-} // namespace
+#include <cstdio>
+#include <cstdlib>
 
 LowrigEditorApplication::LowrigEditorApplication() : LowrigEditorApplication(hidBackendFromEnvironment(), {})
 {
@@ -26,12 +24,12 @@ LowrigEditorApplication::~LowrigEditorApplication()
     // Only left over when shutdown did not run. The window uses the service and the settings, the
     // service borrows the connection's protocol.
     terminationSignal.reset();
+    instanceLock.reset();
     stopTimer();
     window.reset();
     mainComponent = nullptr;
     service.reset();
-    connection.reset();
-    deviceManager.reset();
+    connections.reset();
     settings.reset();
     if (hidStarted)
         backend->stop();
@@ -41,14 +39,29 @@ LowrigEditorApplication::~LowrigEditorApplication()
 
 void LowrigEditorApplication::initialise(const juce::String&)
 {
+    if (options.showsWindow && !displayAvailable())
+    {
+        setApplicationReturnValue(1);
+        quit();
+        return;
+    }
+    if (isStandaloneApp() && !becomeTheOnlyEditor())
+    {
+        quit();
+        return;
+    }
     settings = openSettingsFile();
     loadSkin(openResourceFile(juce::File::getSpecialLocation(juce::File::currentExecutableFile)));
     skinLoaded = true;
+    // Decoding the window's two large images is most of the time to the first paint; side by
+    // side, and beside the rest of start-up, it takes half as long.
+    if (options.showsWindow)
+        decodeSkinImagesAhead({SkinImageID::Background, SkinImageID::FXDialFilm});
     backend->start();
     hidStarted = true;
-    deviceManager = std::make_unique<Tolvane::USBDeviceManager>(
-        static_cast<Tolvane::USBDeviceManager::Handler*>(this), acceptedDevices, backend->api());
     service = std::make_unique<Lowrig::LowrigEditorService>(&options.serviceConfig);
+    connections = std::make_unique<Lowrig::DeviceConnectionPolicy>(
+        *service, backend->api(), Lowrig::ConnectionOptions{options.readTimeoutMs, options.protocolTimeouts});
     if (options.showsWindow)
         createWindow();
     startTimer(options.pollIntervalMs);
@@ -62,8 +75,8 @@ void LowrigEditorApplication::shutdown()
     stopTimer();
     // A transaction waiting on a device that does not answer would hold the disconnect below for
     // its whole timeout; with the reader stopped the link is down and the wait ends at once.
-    if (connection != nullptr)
-        connection->packetIO->stop();
+    if (connections != nullptr)
+        connections->stopReading();
     // A task still running would otherwise go on reporting to the window while it goes: cancel
     // the work and wait until no task is inside the protocol.
     if (service != nullptr)
@@ -74,20 +87,65 @@ void LowrigEditorApplication::shutdown()
     juce::MenuBarModel::setMacMainMenu(nullptr);
 #endif
     service.reset();
-    connection.reset();
-    deviceManager.reset();
+    connections.reset();
     if (settings != nullptr)
         settings->saveIfNeeded();
     settings.reset();
-    backend->stop();
+    if (hidStarted)
+        backend->stop();
     hidStarted = false;
     juce::Logger::setCurrentLogger(nullptr);
-    releaseSkinImages();
+    if (skinLoaded)
+        releaseSkinImages();
     skinLoaded = false;
+    instanceLock.reset();
+}
+
+bool LowrigEditorApplication::becomeTheOnlyEditor()
+{
+    instanceLock =
+        std::make_unique<InstanceLock>(InstanceLock::lockFolder(), [this] { bringWindowToFront(); });
+    if (instanceLock->isFirst())
+        return true;
+    if (instanceLock->askFirstToComeForward())
+        std::printf("Lowrig Editor is already running: its window was brought to the front.\n");
+    else
+    {
+        std::printf("Lowrig Editor is already running for this user, but it does not answer.\n");
+        setApplicationReturnValue(1);
+    }
+    std::fflush(stdout);
+    instanceLock.reset();
+    return false;
+}
+
+void LowrigEditorApplication::bringWindowToFront()
+{
+    Tolvane::logMessage(Tolvane::Info, "The editor was started again: bringing its window to the front");
+    if (window == nullptr)
+        return;
+    if (window->isMinimised())
+        window->setMinimised(false);
+    window->toFront(true);
+}
+
+bool LowrigEditorApplication::displayAvailable()
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        return true;
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        std::fprintf(stderr, "Lowrig Editor needs a graphical display, and DISPLAY is not set.\n");
+    else
+        std::fprintf(stderr,
+                     "Lowrig Editor needs a graphical display, and the display \"%s\" cannot be opened.\n",
+                     display);
+    return false;
 }
 
 void LowrigEditorApplication::createWindow()
 {
+    assumeCommonRefreshRateWhereUnknown();
     mainComponent = new MainComponent(settings.get(), service.get());
     mainComponent->setDeviceNotice({backend->isSimulated(), false});
     window = std::make_unique<ZoomWindow>("Lowrig Editor", settings.get(), mainComponent,
@@ -107,28 +165,6 @@ void LowrigEditorApplication::createWindow()
 
 void LowrigEditorApplication::timerCallback()
 {
-    if (deviceManager != nullptr)
-        deviceManager->scan();
-}
-
-void LowrigEditorApplication::deviceAdded(Tolvane::IUSBHIDDevice* device)
-{
-    // One device at a time: a further one stays open and held by the manager, unused.
-    if (connection != nullptr)
-        return;
-    connection = std::make_unique<Connection>(device, options.readTimeoutMs, options.protocolTimeouts);
-    if (service != nullptr)
-        service->connect(connection->protocol.get());
-}
-
-void LowrigEditorApplication::deviceRemoved(Tolvane::IUSBHIDDevice* device)
-{
-    if (connection != nullptr && connection->device == device)
-    {
-        if (service != nullptr)
-            service->disconnect();
-        connection.reset();
-    }
-    // Closed, the manager deletes it right after this returns.
-    device->close();
+    if (connections != nullptr)
+        connections->scan();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DeviceBackend/HidBackend.h"
+#include "App/InstanceLock.h"
 #include "App/TerminationSignal.h"
-#include "DeviceLink/USBDeviceManager.h"
-#include "EditorService/Connection.h"
+#include "DeviceBackend/HidBackend.h"
+#include "EditorService/DeviceConnectionPolicy.h"
 #include "EditorService/LowrigEditorService.h"
 #include "UI/Main/MainComponent.h"
 #include "UI/Window/ZoomWindow.h"
@@ -27,9 +27,7 @@ struct ApplicationOptions
 
 // The program's application object. JUCE calls initialise, the timer and shutdown on the GUI
 // thread; the device manager's reports arrive from inside the timer's scan, on the same thread.
-class LowrigEditorApplication : public juce::JUCEApplication,
-                                private juce::Timer,
-                                private Tolvane::USBDeviceManager::Handler
+class LowrigEditorApplication : public juce::JUCEApplication, private juce::Timer
 {
 public:
     // The real hidapi, or the simulated device when LOWRIG_SIMULATED_DEVICE is set.
@@ -39,14 +37,18 @@ public:
 
     const juce::String getApplicationName() override { return "Lowrig Editor"; }
     const juce::String getApplicationVersion() override { return "1.2.1.0"; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    // JUCE's own lock is one file for every user of the machine; the program takes InstanceLock's.
+    bool moreThanOneInstanceAllowed() override { return true; }
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted(const juce::String&) override {}
     void systemRequestedQuit() override { quit(); }
 
     // Observation, GUI thread. Each may be null.
-    Tolvane::IUSBHIDDevice* getDeviceInUse() const { return connection ? connection->device : nullptr; }
+    Tolvane::IUSBHIDDevice* getDeviceInUse() const
+    {
+        return connections ? connections->getDeviceInUse() : nullptr;
+    }
     Lowrig::LowrigEditorService* getService() const { return service.get(); }
     juce::PropertiesFile* getSettings() const { return settings.get(); }
     ZoomWindow* getWindow() const { return window.get(); }
@@ -54,9 +56,12 @@ public:
 
 private:
     void timerCallback() override;
-    void deviceAdded(Tolvane::IUSBHIDDevice* device) override;
-    void deviceRemoved(Tolvane::IUSBHIDDevice* device) override;
 
+    // False, with the reason on standard error, when no display can be opened.
+    static bool displayAvailable();
+    // False when another editor of this user runs; it was asked to come to the front.
+    bool becomeTheOnlyEditor();
+    void bringWindowToFront();
     void createWindow();
 
     const std::unique_ptr<HidBackend> backend;
@@ -64,11 +69,12 @@ private:
     bool hidStarted = false;
     bool skinLoaded = false;
     std::unique_ptr<juce::PropertiesFile> settings;
-    std::unique_ptr<Tolvane::USBDeviceManager> deviceManager;
     std::unique_ptr<Lowrig::LowrigEditorService> service;
-    std::unique_ptr<Connection> connection;
+    // The device manager and the connection of the device in use.
+    std::unique_ptr<Lowrig::DeviceConnectionPolicy> connections;
     std::unique_ptr<ZoomWindow> window;
     // Owned by the window.
     MainComponent* mainComponent = nullptr;
     std::unique_ptr<TerminationSignal> terminationSignal;
+    std::unique_ptr<InstanceLock> instanceLock;
 };

@@ -1,6 +1,7 @@
 #include "Bundles/BackupArchive.h"
 
 #include "Bundles/FileReplacement.h"
+#include "Bundles/ZipDirectory.h"
 #include "DataFiles/TolvaneDataFile.h"
 
 namespace Lowrig
@@ -11,8 +12,10 @@ using namespace Tolvane::TolvaneData;
 
 namespace
 {
-// Far above any entry of a real bundle; keeps a crafted zip from expanding without bound.
-constexpr juce::int64 largestEntrySize = 16 * 1024 * 1024;
+// Far above any real bundle (a device backup expands to about 80 KB, the built-in firmware
+// image to 55 KB), and low enough that a crafted zip cannot keep the reader busy for long.
+constexpr ZipLimits bundleLimits{4 * 1024 * 1024, 8 * 1024 * 1024};
+constexpr juce::int64 largestBundleFile = 16 * 1024 * 1024;
 
 enum class EntryKind
 {
@@ -42,7 +45,7 @@ EntryKind classifyEntry(const juce::String& name)
     return EntryKind::Unrecognised;
 }
 
-Result readEntry(EntryKind kind, const juce::String& name, IInputStream& stream, LowrigArchive& archive)
+Result readEntry(EntryKind kind, IInputStream& stream, LowrigArchive& archive)
 {
     switch (kind)
     {
@@ -53,16 +56,80 @@ Result readEntry(EntryKind kind, const juce::String& name, IInputStream& stream,
         archive.firmwareImage = std::make_unique<std::vector<uint8_t>>();
         return readFirmwareImage(stream, *archive.firmwareImage);
     case EntryKind::Cabinet:
+    {
         archive.cabinets.emplace_back();
-        return readCabinetFile(stream, archive.cabinets.back().cabinet, &archive.cabinets.back().slot);
+        ArchiveCabinet& item = archive.cabinets.back();
+        const Result result = readCabinetFile(stream, item.cabinet, &item.slot);
+        if (result.ok && (item.slot < 0 || item.slot >= static_cast<int32_t>(cabinetSlotCount)))
+            return TOLVANE_ERROR("Cabinet slot out of range in backup file");
+        return result;
+    }
     case EntryKind::Globals:
         archive.globals = std::make_unique<GlobalsMap>();
         return readGlobalsFile(stream, *archive.globals);
     case EntryKind::Unrecognised:
-        logMessage(Warning, "Unrecognized entry in backup archive: '%s'", name.toRawUTF8());
-        return Result::success;
     case EntryKind::Skipped:
         break;
+    }
+    return Result::success;
+}
+
+// Reads the whole entry, which must give exactly the bytes and checksum its directory record
+// names: a stream that ends early (a read of 0 bytes, whatever it says of itself) is damage.
+Result readEntryContents(juce::InputStream& stream, const ZipEntryLayout& layout,
+                         std::vector<uint8_t>& contents)
+{
+    contents.resize(layout.uncompressedSize);
+    size_t filled = 0;
+    while (filled < contents.size())
+    {
+        const size_t wanted = std::min<size_t>(contents.size() - filled, 65536);
+        const int count = stream.read(contents.data() + filled, static_cast<int>(wanted));
+        if (count <= 0)
+            return TOLVANE_ERROR("Damaged entry in backup file");
+        filled += static_cast<size_t>(count);
+    }
+    if (zipCrc32(contents.data(), contents.size()) != layout.crc32)
+        return TOLVANE_ERROR("Damaged entry in backup file");
+    return Result::success;
+}
+
+// Reads every recognised entry of a zip whose directory checkZipDirectory found to be layouts.
+Result readCheckedEntries(juce::ZipFile& zip, const std::vector<ZipEntryLayout>& layouts,
+                          LowrigArchive& archive)
+{
+    if (zip.getNumEntries() != static_cast<int>(layouts.size()))
+        return TOLVANE_ERROR("Not a valid backup file");
+    std::vector<uint8_t> contents;
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        const ZipEntryLayout& layout = layouts[i];
+        const juce::String name =
+            juce::String::fromUTF8(layout.name.data(), static_cast<int>(layout.name.size()));
+        const juce::ZipFile::ZipEntry& entry = *zip.getEntry(static_cast<int>(i));
+        if (entry.filename != name || entry.uncompressedSize != layout.uncompressedSize)
+            return TOLVANE_ERROR("Not a valid backup file");
+        const EntryKind kind = classifyEntry(name);
+        if (kind == EntryKind::Skipped)
+            continue;
+        if (kind == EntryKind::Unrecognised)
+        {
+            logMessage(Warning, "Unrecognized entry in backup archive: '%s'", name.toRawUTF8());
+            continue;
+        }
+        std::unique_ptr<juce::InputStream> entryStream(zip.createStreamForEntry(static_cast<int>(i)));
+        if (entryStream == nullptr)
+        {
+            logMessage(Warning, "Failed to open stream for archive entry - skipping");
+            continue;
+        }
+        Result result = readEntryContents(*entryStream, layout, contents);
+        if (!result.ok)
+            return result;
+        Tolvane::MemoryInputStream stream(contents);
+        result = readEntry(kind, stream, archive);
+        if (!result.ok)
+            return result;
     }
     return Result::success;
 }
@@ -99,34 +166,23 @@ ArchiveEntry::ArchiveEntry(const juce::String& entryName) : name(entryName), dat
 
 Result readBackupBundle(const juce::File& file, LowrigArchive& archive)
 {
-    juce::ZipFile zip(file);
-    return readBackupEntries(zip, archive);
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile() || file.getSize() > largestBundleFile || !file.loadFileAsData(bytes))
+        return TOLVANE_ERROR("Not a valid backup file");
+    return readBackupBundle(bytes.getData(), bytes.getSize(), archive);
 }
 
-Result readBackupEntries(juce::ZipFile& zip, LowrigArchive& archive)
+Result readBackupBundle(const void* data, size_t size, LowrigArchive& archive)
 {
-    if (zip.getNumEntries() <= 0)
-        return TOLVANE_ERROR("Not a valid backup file");
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-    {
-        const juce::ZipFile::ZipEntry& entry = *zip.getEntry(i);
-        if (entry.uncompressedSize > largestEntrySize)
-            return TOLVANE_ERROR("Not a valid backup file");
-        std::unique_ptr<juce::InputStream> entryStream(zip.createStreamForEntry(i));
-        if (entryStream == nullptr)
-        {
-            logMessage(Warning, "Failed to open stream for archive entry - skipping");
-            continue;
-        }
-        // Reads no further than the size the entry declares, whatever its compressed data holds.
-        juce::SubregionStream limited(entryStream.get(), 0, entry.uncompressedSize, false);
-        InStreamWrapper stream(limited);
-        const juce::String name = entry.filename;
-        Result result = readEntry(classifyEntry(name), name, stream, archive);
-        if (!result.ok)
-            return result;
-    }
-    return Result::success;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    std::vector<ZipEntryLayout> layouts;
+    Result result = checkZipDirectory(bytes, size, bundleLimits, layouts);
+    if (!result.ok)
+        return result;
+
+    juce::MemoryInputStream source(data, size, false);
+    juce::ZipFile zip(source);
+    return readCheckedEntries(zip, layouts, archive);
 }
 
 Result writeBackupBundle(const LowrigArchive& archive, const juce::File& target)

@@ -26,13 +26,17 @@ struct ArchiveEntry
 
 using ArchiveEntryList = std::vector<std::unique_ptr<ArchiveEntry>>;
 
-// Reads a bundle file. Fails with "Not a valid backup file" for a file that is not a zip or has
-// no entries, or with the failure of the first entry that does not read; archive then holds
-// what was read so far.
+// Reads a bundle file: every recognised entry into archive, in zip order. Fails with
+// "Not a valid backup file" for a file that is not a zip, is damaged or has no entries, with one
+// of the failures of checkZipDirectory (ZipDirectory.h) for a zip that is crafted or expands too
+// far, "Damaged entry in backup file" for an entry whose bytes are short or fail their checksum,
+// "Cabinet slot out of range in backup file" for a cabinet naming a slot the device does not
+// have, or the failure of the first entry that does not read; archive then holds what was read
+// so far.
 Tolvane::Result readBackupBundle(const juce::File& file, Tolvane::TolvaneData::LowrigArchive& archive);
 
-// Reads every recognised entry of an opened zip into archive, in zip order.
-Tolvane::Result readBackupEntries(juce::ZipFile& zip, Tolvane::TolvaneData::LowrigArchive& archive);
+// The same for a bundle's bytes in memory.
+Tolvane::Result readBackupBundle(const void* data, size_t size, Tolvane::TolvaneData::LowrigArchive& archive);
 
 // Writes archive as a bundle. The target is replaced only after the new bundle is completely
 // written; on failure the old file is untouched.

@@ -15,12 +15,14 @@ Tolvane::Result InStreamWrapper::read(void* buffer, size_t size, size_t& bytesRe
     if (count < 0)
         return TOLVANE_ERROR("Stream read failed");
     bytesRead = static_cast<size_t>(count);
+    if (count == 0 && size > 0)
+        ended = true;
     return Tolvane::Result::success;
 }
 
 bool InStreamWrapper::isExhausted()
 {
-    return stream.isExhausted();
+    return ended || stream.isExhausted();
 }
 
 OutStreamWrapper::OutStreamWrapper(juce::OutputStream& target) : stream(target) {}

@@ -17,10 +17,13 @@ public:
 
     // Fails with "Stream read failed" when the JUCE stream reports a negative count.
     Tolvane::Result read(void* buffer, size_t size, size_t& bytesRead) override;
+    // True once a read gave no bytes, or when the JUCE stream says so: some JUCE streams (a zip
+    // entry shorter than its header claims) give nothing without ever reporting the end.
     bool isExhausted() override;
 
 private:
     juce::InputStream& stream;
+    bool ended = false;
 };
 
 class OutStreamWrapper : public Tolvane::IOutputStream

@@ -3,6 +3,7 @@
 #include "DeviceData/ByteOrder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -223,6 +224,20 @@ void decodeBlock(const uint8_t* data, size_t frames, const SoundLayout& layout, 
 }
 
 } // namespace
+
+void checkFloatsAreFinite(ChunkFile& file, int64_t offset, int64_t size)
+{
+    uint8_t block[4096];
+    for (int64_t done = 0; done < size;)
+    {
+        const auto count = static_cast<size_t>(std::min<int64_t>(sizeof(block), size - done));
+        file.readAt(offset + done, block, count);
+        for (size_t i = 0; i + 4 <= count; i += 4)
+            if (!std::isfinite(readFloatLE(block + i)))
+                throw waverror::NonFiniteSample;
+        done += static_cast<int64_t>(count);
+    }
+}
 
 void decodeSound(ChunkFile& file, const SoundData& sound, size_t frames, double* left, double* right)
 {

@@ -85,7 +85,7 @@ struct SoundLayout
     SampleCoding coding;
     int width;       // bytes per sample
     int channels;    // 1 or 2
-    int frameStride; // bytes from one frame to the next, at least channels * width
+    int frameStride; // bytes from one frame to the next: channels * width
     int frames;
 };
 
@@ -114,6 +114,10 @@ struct SoundData
 // sound data unread. Throw the waverror of the first check that fails.
 SoundData checkWavFile(ChunkFile& file);
 SoundData checkAiffFile(ChunkFile& file);
+
+// Reads size bytes of 32-bit float samples from offset on in small blocks; throws
+// NonFiniteSample for a sample that is NaN or infinite.
+void checkFloatsAreFinite(ChunkFile& file, int64_t offset, int64_t size);
 
 // Decodes the first frames frames (at most sound.layout.frames) into left and right, frames
 // doubles each. The file is read in blocks, so that the only large buffers are the caller's.

@@ -4,7 +4,9 @@
 
 // Reads impulse-response audio files: uncompressed mono or stereo WAV (RIFF/WAVE: integer PCM,
 // 32-bit IEEE float, or either inside WAVE_FORMAT_EXTENSIBLE) and AIFF (FORM/AIFF), at 44100,
-// 48000, 88200, 96000, 176400 or 192000 Hz, with 8, 16, 20, 24 or 32-bit samples.
+// 48000, 88200, 96000, 176400 or 192000 Hz, with 8, 16, 20, 24 or 32-bit samples. A WAV file's
+// frames are exactly channels x sample width bytes (its block align), and float samples are
+// finite.
 //
 // The files are untrusted: a refused file gives false, never a crash, a read past the sound data
 // or a buffer larger than the file can fill. Any thread may call these functions; they share no
@@ -18,8 +20,8 @@
 //   hold such arrays. They are untouched on failure.
 // - frames: the frame count, written only when the sound data is read.
 // - sampleRate, mono: written on success whenever given.
-// When any of left, right or frames is null, the reader only checks the file: it skips the sound
-// data and allocates nothing.
+// When any of left, right or frames is null, the reader only checks the file: it decodes nothing
+// and allocates nothing (the samples of a float file are still read, to check they are finite).
 
 namespace Tolvane
 {
@@ -33,6 +35,7 @@ enum class waverror
     UnsupportedChannels = 5,   // not 1 or 2 channels
     UnsupportedRate = 6,       // not one of the six studio rates
     UnsupportedSampleSize = 7, // not 8, 16, 20, 24 or 32 bits (float: not 32)
+    NonFiniteSample = 8,       // a float sample that is NaN or infinite
 };
 
 // Reads a WAV file; if that fails, reads the same path as an AIFF file. True when either reads.

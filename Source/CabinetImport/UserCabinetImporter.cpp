@@ -42,6 +42,15 @@ int convertChannel(Resampler& resampler, const std::vector<double>& input, bool 
                              cabinetImpulseLength);
 }
 
+bool failWithUnitImpulses(float* firstHalf, float* secondHalf)
+{
+    std::fill(firstHalf, firstHalf + cabinetImpulseLength, 0.0f);
+    std::fill(secondHalf, secondHalf + cabinetImpulseLength, 0.0f);
+    firstHalf[0] = 1.0f;
+    secondHalf[0] = 1.0f;
+    return false;
+}
+
 } // namespace
 
 bool loadImpulse(const char* path, float* firstHalf, float* secondHalf)
@@ -53,14 +62,8 @@ bool loadImpulse(const char* path, float* firstHalf, float* secondHalf)
     std::vector<double> right(static_cast<size_t>(frames));
     const bool read = file.readFirstFrames(frames, left.data(), right.data());
 
-    std::fill(firstHalf, firstHalf + cabinetImpulseLength, 0.0f);
-    std::fill(secondHalf, secondHalf + cabinetImpulseLength, 0.0f);
     if (!read)
-    {
-        firstHalf[0] = 1.0f;
-        secondHalf[0] = 1.0f;
-        return false;
-    }
+        return failWithUnitImpulses(firstHalf, secondHalf);
 
     double leftOut[cabinetImpulseLength] = {};
     double rightOut[cabinetImpulseLength] = {};
@@ -77,10 +80,15 @@ bool loadImpulse(const char* path, float* firstHalf, float* secondHalf)
         convertChannel(resampler, left, endOfFile, factor, leftOut);
         count = convertChannel(resampler, right, endOfFile, factor, rightOut);
     }
+    std::fill(firstHalf, firstHalf + cabinetImpulseLength, 0.0f);
+    std::fill(secondHalf, secondHalf + cabinetImpulseLength, 0.0f);
     for (int i = 0; i < count; ++i)
     {
         firstHalf[i] = static_cast<float>(leftOut[i]);
         secondHalf[i] = static_cast<float>(rightOut[i]);
+        // Samples near the float range may convert beyond it; the device's DSP takes no infinity.
+        if (!std::isfinite(firstHalf[i]) || !std::isfinite(secondHalf[i]))
+            return failWithUnitImpulses(firstHalf, secondHalf);
     }
     return true;
 }

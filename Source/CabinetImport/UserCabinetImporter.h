@@ -19,7 +19,8 @@ constexpr int cabinetSampleRate = 48000;
 
 // Reads the file at path (WAV or AIFF) and fills firstHalf and secondHalf (cabinetImpulseLength
 // floats each, owned by the caller) with the two converted channels, zero after the converted
-// samples. Returns false when the file cannot be read; both halves then hold a unit impulse.
+// samples. Returns false when the file cannot be read or a converted sample is not a finite
+// float; both halves then hold a unit impulse.
 bool loadImpulse(const char* path, float* firstHalf, float* secondHalf);
 
 // loadImpulse into a cabinet's samples. The only failure is "Error loading impulse file", which

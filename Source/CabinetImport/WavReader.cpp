@@ -119,9 +119,15 @@ SoundData AudioFileParsing::checkWavFile(ChunkFile& file)
         throw waverror::Malformed;
     if (dataSize % format.blockAlign != 0)
         throw waverror::Malformed;
+    // A frame of any other size has no one reading: 24-bit samples in 4-byte slots, say, would
+    // be read as packed samples.
     const int width = sampleWidth(format.sampleSize);
-    if (format.blockAlign < format.channels * width)
+    if (format.blockAlign != format.channels * width)
         throw waverror::Malformed;
+    // Checked here rather than while decoding, so that a file is accepted or refused as a
+    // whole, however few of its frames a caller decodes.
+    if (coding == SampleCoding::FloatLittleEndian)
+        checkFloatsAreFinite(file, dataOffset, dataSize);
 
     return {
         static_cast<int>(format.sampleRate),

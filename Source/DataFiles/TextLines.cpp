@@ -12,22 +12,33 @@ namespace Tolvane
 
 TextLineReader::TextLineReader(IInputStream& source) : stream(source) {}
 
+bool TextLineReader::fill()
+{
+    if (position < filled)
+        return true;
+    if (ended || !failure.ok)
+        return false;
+    size_t count = 0;
+    failure = stream.read(buffer, sizeof(buffer), count);
+    if (!failure.ok)
+        return false;
+    // A read of nothing ends the stream, whatever the stream says of itself: a zip entry that is
+    // shorter than its header claims gives nothing without ever reporting its end.
+    if (count == 0 || count > sizeof(buffer))
+    {
+        ended = true;
+        return false;
+    }
+    filled = count;
+    position = 0;
+    return true;
+}
+
 Result TextLineReader::readLine(std::string& line)
 {
     line.clear();
-    for (;;)
+    while (fill())
     {
-        if (position == filled)
-        {
-            size_t count = 0;
-            Result result = stream.read(buffer, sizeof(buffer), count);
-            if (!result.ok)
-                return result;
-            if (count == 0 || count > sizeof(buffer))
-                return Result::success;
-            filled = count;
-            position = 0;
-        }
         const uint8_t* start = buffer + position;
         const auto* end = static_cast<const uint8_t*>(std::memchr(start, '\n', filled - position));
         const uint8_t* stop = end != nullptr ? end : buffer + filled;
@@ -43,11 +54,13 @@ Result TextLineReader::readLine(std::string& line)
             return Result::success;
         }
     }
+    return failure;
 }
 
 bool TextLineReader::isExhausted()
 {
-    return position == filled && stream.isExhausted();
+    // A failed read is not the end: the next readLine returns the failure.
+    return !fill() && failure.ok;
 }
 
 bool isBlankLine(const std::string& line)

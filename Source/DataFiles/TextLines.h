@@ -18,17 +18,24 @@ public:
     explicit TextLineReader(IInputStream& source);
 
     // Reads up to the next LF (dropped) or the end of the stream; CR bytes are dropped wherever
-    // they stand. A failed stream read returns its failure.
+    // they stand. A failed stream read returns its failure, now and on every later call.
     Result readLine(std::string& line);
 
-    // True when every byte has been handed out and the stream is exhausted.
+    // True when every byte has been handed out and a read of the stream gives no more; reads
+    // ahead to find out, so that the stream's own isExhausted is never trusted.
     bool isExhausted();
 
 private:
+    // Reads more when every buffered byte has been handed out; false at the end of the stream or
+    // after a failed read.
+    bool fill();
+
     IInputStream& stream;
     uint8_t buffer[4096];
     size_t filled = 0;
     size_t position = 0;
+    bool ended = false;
+    Result failure = Result::success;
 };
 
 // True when line is empty or holds only white space.

@@ -4,6 +4,7 @@
 #include "DeviceData/ByteOrder.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace Tolvane
@@ -152,15 +153,22 @@ Result writeFirmwareImage(const std::vector<uint8_t>& image, IOutputStream& stre
     return stream.write(file.data(), file.size());
 }
 
+namespace
+{
+const std::array<uint8_t, 256> reversedBytes = []
+{
+    std::array<uint8_t, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte)
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if ((byte & (1u << bit)) != 0)
+                table[byte] = static_cast<uint8_t>(table[byte] | (0x80u >> bit));
+    return table;
+}();
+} // namespace
+
 uint8_t reverseBitOrder(uint8_t byte)
 {
-    uint8_t reversed = 0;
-    for (int bit = 0; bit < 8; ++bit)
-    {
-        if (byte & (1u << bit))
-            reversed = static_cast<uint8_t>(reversed | (0x80u >> bit));
-    }
-    return reversed;
+    return reversedBytes[byte];
 }
 
 } // namespace Tolvane

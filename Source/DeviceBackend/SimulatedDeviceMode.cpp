@@ -1,9 +1,11 @@
 #include "DeviceBackend/SimulatedDeviceMode.h"
 
 #include "Core/Result.h"
+#include "DeviceProtocol/FirmwareGuard.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 namespace
 {
@@ -26,18 +28,27 @@ bool parseVersionPart(const char*& text, uint8_t& part)
     return true;
 }
 
-bool parseDspVersion(const char* value, Simulation::FirmwareVersion& version)
+bool parseDspVersion(const std::string& text, Simulation::FirmwareVersion& version)
 {
-    static const char prefix[] = "dsp=";
-    if (std::strncmp(value, prefix, sizeof(prefix) - 1) != 0)
-        return false;
-    const char* text = value + sizeof(prefix) - 1;
+    const char* cursor = text.c_str();
     Simulation::FirmwareVersion parsed;
-    if (!parseVersionPart(text, parsed.major) || *text++ != '.' || !parseVersionPart(text, parsed.minor) ||
-        *text++ != '.' || !parseVersionPart(text, parsed.patch) || *text != '\0')
+    if (!parseVersionPart(cursor, parsed.major) || *cursor++ != '.' ||
+        !parseVersionPart(cursor, parsed.minor) || *cursor++ != '.' ||
+        !parseVersionPart(cursor, parsed.patch) || *cursor != '\0')
         return false;
     version = parsed;
     return true;
+}
+
+// Applies one "name=value" option; others are ignored.
+void applyOption(const std::string& option, Simulation::SimulatedLowrigConfig& config)
+{
+    static const std::string dspPrefix = "dsp=";
+    static const std::string statePrefix = "state=";
+    if (option.compare(0, dspPrefix.size(), dspPrefix) == 0)
+        parseDspVersion(option.substr(dspPrefix.size()), config.dspVersion);
+    else if (option.compare(0, statePrefix.size(), statePrefix) == 0 && option.size() > statePrefix.size())
+        config.stateFile = option.substr(statePrefix.size());
 }
 } // namespace
 
@@ -47,8 +58,16 @@ Simulation::SimulatedLowrigConfig simulatedDeviceConfig(const char* value)
     config.dspVersion = {1, 2, 1};
     config.replyLatencyMs = replyLatencyMs;
     config.logsParameters = true;
-    if (value != nullptr)
-        parseDspVersion(value, config.dspVersion);
+    config.firmwareGuard = Tolvane::firmwareGuard;
+    if (value == nullptr)
+        return config;
+    const std::string options = value;
+    for (size_t start = 0; start <= options.size();)
+    {
+        const size_t comma = std::min(options.find(',', start), options.size());
+        applyOption(options.substr(start, comma - start), config);
+        start = comma + 1;
+    }
     return config;
 }
 

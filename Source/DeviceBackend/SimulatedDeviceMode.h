@@ -10,9 +10,11 @@
 // The editor without hardware: with LOWRIG_SIMULATED_DEVICE set, the device manager works over a
 // simulated bus on which one simulated Lowrig device appears shortly after start-up.
 
-// The device for the variable's value: "dsp=X.Y.Z" (each part 0 to 255) chooses the DSP firmware
-// version; any other value, or an empty one, gives a current device. Replies take about as long as
-// over USB.
+// The device for the variable's value, a comma-separated list of options:
+//   "dsp=X.Y.Z" (each part 0 to 255): the DSP firmware version of a device new from the factory;
+//   "state=FILE": the device keeps its memory in FILE across runs (a path without commas).
+// Anything else, or an empty value, gives a current device that forgets. Replies take about as
+// long as over USB; firmware downloads need the host's guard, as a real device does.
 Simulation::SimulatedLowrigConfig simulatedDeviceConfig(const char* value);
 
 // The simulated bus and its device. start schedules the device's arrival attachDelayMs later (on

@@ -1,5 +1,8 @@
 #include "DeviceLink/HidApi.h"
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace Tolvane
 {
 
@@ -28,6 +31,14 @@ public:
     }
 
     void close(hid_device* device) override { hid_close(device); }
+
+    const wchar_t* error(hid_device* device) override { return hid_error(device); }
+
+    bool deniesAccess(const char* path) override
+    {
+        // errno after hid_open_path is not part of its contract; ask the file system instead.
+        return ::access(path, R_OK | W_OK) != 0 && errno == EACCES;
+    }
 
     // hidraw's paths are the device nodes themselves.
     std::string lockFileFor(const char* path) override { return path; }

@@ -95,6 +95,7 @@ void TolvaneUSBPacketIO::readerLoop()
             TOLVANE_ERROR("HID read error: %d", received);
             std::lock_guard<std::mutex> guard(lock);
             running = false;
+            failed = true;
             state = Failed;
             if (handler != nullptr)
                 handler->stateChanged(Failed);

@@ -31,6 +31,8 @@ public:
     void start();
     // Asks the reader to stop and joins it; may take up to one read timeout.
     void stop();
+    // True once a read failed: the reader has ended for good. Any thread.
+    bool hasFailed() const { return failed; }
 
     Result setHandler(Handler* handler) override;
     // Fails with "Packet too large", "hid_write failed with %d" or "hid_write incomplete".
@@ -46,6 +48,7 @@ private:
     std::mutex lock;
     std::thread readerThread;
     std::atomic<bool> running{false};
+    std::atomic<bool> failed{false};
     Handler* handler = nullptr;
     unsigned state = Disconnected;
 };

@@ -1,11 +1,49 @@
 #include "DeviceLink/USBDeviceManager.h"
 
+#include "Core/Result.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 namespace Tolvane
 {
+
+namespace
+{
+// hidapi's texts are wide; the log is UTF-8. Invalid code points become '?'.
+std::string toUtf8(const wchar_t* text)
+{
+    std::string out;
+    for (; text != nullptr && *text != 0; ++text)
+    {
+        const auto c = static_cast<uint32_t>(*text);
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else if (c < 0x800)
+        {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000 && (c < 0xD800 || c > 0xDFFF))
+        {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c >= 0x10000 && c < 0x110000)
+        {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+            out += '?';
+    }
+    return out;
+}
+} // namespace
 
 USBDeviceManager::HIDDevice::HIDDevice(HidApi& hidApi, hid_device* openHandle, std::string devicePath,
                                        uint16_t vendor, uint16_t product,
@@ -111,6 +149,17 @@ void USBDeviceManager::setPathFilter(std::function<bool(const std::string&)> wan
     pathFilter = std::move(wanted);
 }
 
+void USBDeviceManager::noteFailedOpen(const char* path, std::vector<UnopenedDevice>& failedNow)
+{
+    UnopenedDevice failure{path, toUtf8(hid.error(nullptr)), hid.deniesAccess(path)};
+    const bool knownBefore = std::any_of(unopened.begin(), unopened.end(),
+                                         [path](const UnopenedDevice& known) { return known.path == path; });
+    if (!knownBefore)
+        logMessage(Warning, "Cannot open USB device %s%s: %s", path,
+                   failure.accessDenied ? " (permission denied)" : "", failure.reason.c_str());
+    failedNow.push_back(std::move(failure));
+}
+
 void USBDeviceManager::scan()
 {
     std::vector<HIDDevice*> missing;
@@ -118,6 +167,7 @@ void USBDeviceManager::scan()
         missing.push_back(device.get());
     std::vector<std::unique_ptr<HIDDevice>> added;
     locked.clear();
+    std::vector<UnopenedDevice> failedNow;
 
     for (const AttachedDevice& record : listAttached())
     {
@@ -141,7 +191,10 @@ void USBDeviceManager::scan()
         if (hid_device* opened = hid.openPath(path))
             added.push_back(std::make_unique<HIDDevice>(hid, opened, record.path, record.vendorID,
                                                         record.productID, std::move(lock)));
+        else
+            noteFailedOpen(path, failedNow);
     }
+    unopened = std::move(failedNow);
 
     for (auto& device : added)
     {

@@ -92,6 +92,14 @@ public:
         std::string holder; // DeviceLock::describeHolder
     };
 
+    // An accepted device that is enumerated but could not be opened.
+    struct UnopenedDevice
+    {
+        std::string path;
+        std::string reason;        // hidapi's, as UTF-8
+        bool accessDenied = false; // this user lacks the permission to open it
+    };
+
     // handler is borrowed and may be null. Opens nothing.
     USBDeviceManager(Handler* handler, std::vector<uint32_t> acceptedIDs, HidApi& hid = systemHidApi());
     // Closes and deletes every held device; calls no handler operation.
@@ -102,6 +110,9 @@ public:
     // One polling pass: opens and reports new accepted devices, then reports the missing ones
     // and deletes those that are closed.
     void scan();
+    // The accepted devices that the last scan could not open. Each is logged once, when its open
+    // first fails; it leaves the list when it opens or is no longer enumerated.
+    const std::vector<UnopenedDevice>& getUnopenedDevices() const { return unopened; }
 
     // The accepted devices attached now, in enumeration order; opens nothing. GUI thread.
     std::vector<AttachedDevice> listAttached() const;
@@ -113,11 +124,14 @@ public:
 
 private:
     const USBDeviceID* findAccepted(uint16_t vendorID, uint16_t productID) const;
+    // Records why path did not open, logging it unless the previous scan already had.
+    void noteFailedOpen(const char* path, std::vector<UnopenedDevice>& failedNow);
 
     Handler* const handler;
     std::vector<USBDeviceID> acceptedIDs;
     HidApi& hid;
     std::vector<std::unique_ptr<HIDDevice>> devices;
+    std::vector<UnopenedDevice> unopened;
     std::function<bool(const std::string&)> pathFilter;
     std::vector<LockedDevice> locked;
 };

@@ -174,8 +174,6 @@ Result LowrigEditorService::cancelAll()
     return Result::success;
 }
 
-void LowrigEditorService::parameterChanged(uint16_t, const float&) {}
-
 void LowrigEditorService::notifyReceived(const uint8_t*, size_t) {}
 
 void LowrigEditorService::connectionStateChanged(int linkState)

@@ -75,8 +75,19 @@ public:
         std::function<void()> dataRefreshed;
         // After every state change, with the new state.
         std::function<void(State)> stateChanged;
-        // A parameter value was written to the device.
+        // A parameter value was written to the device, or the device reported a control turned on
+        // it (the transport's reader thread).
         std::function<void(LowrigParamID, const ParameterValue&)> parameterChanged;
+        // getUnopenedDevice changed (GUI thread).
+        std::function<void()> unopenedDeviceChanged;
+    };
+
+    // Whether an accepted device is attached that the editor could not open.
+    enum class UnopenedDevice
+    {
+        None,
+        AccessDenied, // the user lacks the permission to open it
+        OpenFailed,   // for any other reason
     };
 
     using ProgressFunction = std::function<void(double)>; // 0..1, may be empty
@@ -113,6 +124,10 @@ public:
     Tolvane::Result getParameterInfo(LowrigParamID id, ParameterInfo& out);
     // The value held in the copy of the globals, or the default; fails with "No scope for parameter".
     Tolvane::Result getParameterValue(LowrigParamID id, ParameterValue& out);
+
+    // Told by the device connection policy after each scan, GUI thread; listeners hear a change.
+    void setUnopenedDevice(UnopenedDevice unopened);
+    UnopenedDevice getUnopenedDevice();
 
     // Marks every queued task and the running one as cancelled. Always succeeds.
     Tolvane::Result cancelAll();
@@ -224,6 +239,7 @@ private:
     std::string errorMessage;
     bool refreshPending = false;
     std::vector<std::string> cabinetNames;
+    UnopenedDevice unopenedDevice = UnopenedDevice::None;
     // Changes each time disconnect cancels the work of a connection; a task of an older one may no
     // longer touch the protocol or the state.
     uint64_t connectionNumber = 0;

@@ -1,6 +1,6 @@
 #include "SimulatedDevice/DeviceFirmwareFormat.h"
 
-#include "DeviceData/ByteOrder.h"
+#include "SimulatedDevice/DeviceWire.h"
 
 #include <array>
 #include <cstring>
@@ -33,8 +33,8 @@ bool readDeviceFirmwareHeader(const uint8_t* data, size_t size, DeviceFirmwareHe
     header.dspMajor = data[4];
     header.dspMinor = data[5];
     header.dspPatch = data[6];
-    header.payloadLength = Tolvane::readUInt32LE(data + 8);
-    header.payloadCrc = Tolvane::readUInt32LE(data + 12);
+    header.payloadLength = Wire::getU32(data + 8);
+    header.payloadCrc = Wire::getU32(data + 12);
     return true;
 }
 
@@ -56,8 +56,8 @@ std::vector<uint8_t> buildDeviceFirmwareImage(uint8_t major, uint8_t minor, uint
     image[5] = minor;
     image[6] = patch;
     image[7] = 0;
-    Tolvane::writeUInt32LE(image.data() + 8, static_cast<uint32_t>(payload.size()));
-    Tolvane::writeUInt32LE(image.data() + 12, crc32(payload.data(), payload.size()));
+    Wire::putU32(image.data() + 8, static_cast<uint32_t>(payload.size()));
+    Wire::putU32(image.data() + 12, crc32(payload.data(), payload.size()));
     if (!payload.empty())
         std::memcpy(image.data() + deviceFirmwareHeaderSize, payload.data(), payload.size());
     return image;

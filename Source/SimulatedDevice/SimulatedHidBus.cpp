@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace Simulation
@@ -27,6 +28,8 @@ struct Device
     std::shared_ptr<DeviceSide> side;
     bool attached = true;
     bool openFails = false;
+    bool openDenied = false;
+    int openAttempts = 0;
     bool readFails = false;
     int writeShortBy = 0;
     std::deque<std::vector<uint8_t>> writtenReports;
@@ -64,6 +67,11 @@ struct SimulatedHidBus::State
     DeviceId nextDeviceId = 1;
     HandleToken nextHandle = 1;
     uint64_t nextReportNumber = 0;
+    int enumerations = 0;
+    // hid_error(NULL): the last failure of openPath.
+    std::wstring lastError = L"Success";
+    // Per handle, the last failure of a read or write on it.
+    std::map<HandleToken, std::wstring> handleErrors;
     std::string lockFile;
 
     Device* findDevice(DeviceId id)
@@ -156,6 +164,13 @@ void SimulatedHidBus::setOpenFails(DeviceId id, bool fails)
         device->openFails = fails;
 }
 
+void SimulatedHidBus::setOpenDenied(DeviceId id, bool denied)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    if (Device* device = state->findDevice(id))
+        device->openDenied = denied;
+}
+
 void SimulatedHidBus::setReadFails(DeviceId id, bool fails)
 {
     {
@@ -180,6 +195,13 @@ int SimulatedHidBus::openHandleCount(DeviceId id) const
                                           [id](const auto& entry) { return entry.second.device == id; }));
 }
 
+int SimulatedHidBus::openAttemptCount(DeviceId id) const
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    const Device* device = state->findDevice(id);
+    return device != nullptr ? device->openAttempts : 0;
+}
+
 std::vector<std::vector<uint8_t>> SimulatedHidBus::writtenReports(DeviceId id) const
 {
     std::lock_guard<std::mutex> guard(state->lock);
@@ -189,9 +211,16 @@ std::vector<std::vector<uint8_t>> SimulatedHidBus::writtenReports(DeviceId id) c
     return {device->writtenReports.begin(), device->writtenReports.end()};
 }
 
+int SimulatedHidBus::enumerationCount() const
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    return state->enumerations;
+}
+
 hid_device_info* SimulatedHidBus::enumerate(unsigned short vendorId, unsigned short productId)
 {
     std::lock_guard<std::mutex> guard(state->lock);
+    ++state->enumerations;
     hid_device_info* first = nullptr;
     hid_device_info** link = &first;
     for (DeviceId id : state->attachOrder)
@@ -242,10 +271,23 @@ hid_device* SimulatedHidBus::openPath(const char* path)
             }
         }
         if (opened == 0)
+        {
+            state->lastError = L"Simulated bus: no device at this path";
             return nullptr;
+        }
         Device& device = state->devices.at(opened);
-        if (device.openFails)
+        ++device.openAttempts;
+        if (device.openDenied)
+        {
+            state->lastError = L"Simulated bus: permission denied";
             return nullptr;
+        }
+        if (device.openFails)
+        {
+            state->lastError = L"Simulated bus: the device does not open";
+            return nullptr;
+        }
+        state->lastError = L"Success";
         side = device.side;
         token = state->nextHandle++;
         state->handles[token].device = opened;
@@ -330,12 +372,47 @@ void SimulatedHidBus::close(hid_device* handle)
             return;
         closed = handleIt->second.device;
         state->handles.erase(handleIt);
+        state->handleErrors.erase(toToken(handle));
         if (const Device* device = state->findDevice(closed))
             side = device->side;
     }
     state->changed.notify_all();
     if (side)
         side->closed(*this, closed);
+}
+
+const wchar_t* SimulatedHidBus::error(hid_device* handle)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    if (handle == nullptr)
+        return state->lastError.c_str();
+    std::wstring& text = state->handleErrors[toToken(handle)];
+    auto handleIt = state->handles.find(toToken(handle));
+    const Device* device =
+        handleIt == state->handles.end() ? nullptr : state->findDevice(handleIt->second.device);
+    if (device == nullptr)
+        text = L"Simulated bus: unknown handle";
+    else if (!device->attached)
+        text = L"Simulated bus: the device has left the bus";
+    else if (device->readFails)
+        text = L"Simulated bus: reads fail";
+    else
+        text = L"Success";
+    return text.c_str();
+}
+
+bool SimulatedHidBus::deniesAccess(const char* path)
+{
+    if (path == nullptr)
+        return false;
+    std::lock_guard<std::mutex> guard(state->lock);
+    for (DeviceId id : state->attachOrder)
+    {
+        const Device& device = state->devices.at(id);
+        if (device.path == path)
+            return device.openDenied;
+    }
+    return false;
 }
 
 void SimulatedHidBus::setLockFile(const std::string& file)

@@ -56,9 +56,11 @@ public:
     // Returns false when the device is not attached. Reports longer than a read's buffer are cut.
     bool queueInputReport(DeviceId device, const uint8_t* data, size_t length, int delayMs = 0);
 
-    // Faults: opening fails; reads fail with -1 (the device stays attached); writes report
-    // shortBy bytes fewer than were written.
+    // Faults: opening fails; opening fails because the user lacks the permission (deniesAccess
+    // then answers true for its path); reads fail with -1 (the device stays attached); writes
+    // report shortBy bytes fewer than were written.
     void setOpenFails(DeviceId device, bool fails);
+    void setOpenDenied(DeviceId device, bool denied);
     void setReadFails(DeviceId device, bool fails);
     void setWriteShortBy(DeviceId device, int shortBy);
 
@@ -68,6 +70,9 @@ public:
 
     // Observation for tests.
     int openHandleCount(DeviceId device) const;
+    int openAttemptCount(DeviceId device) const;
+    // How many times the bus was enumerated: each scan of a device manager is one.
+    int enumerationCount() const;
     // The output reports written to the device, oldest first, report id included: the latest
     // 10000, so that long runs keep a bounded history.
     std::vector<std::vector<uint8_t>> writtenReports(DeviceId device) const;
@@ -79,6 +84,8 @@ public:
     int readTimeout(hid_device* device, unsigned char* data, size_t length, int milliseconds) override;
     int write(hid_device* device, const unsigned char* data, size_t length) override;
     void close(hid_device* device) override;
+    const wchar_t* error(hid_device* device) override;
+    bool deniesAccess(const char* path) override;
     std::string lockFileFor(const char* path) override;
 
 private:

@@ -1,9 +1,9 @@
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
-#include "DeviceData/ByteOrder.h"
-#include "DeviceProtocol/FirmwareGuard.h"
-#include "DeviceProtocol/TolvaneMessages.h"
+#include "Core/Result.h"
 #include "SimulatedDevice/DeviceFirmwareFormat.h"
+#include "SimulatedDevice/DeviceStateFile.h"
+#include "SimulatedDevice/DeviceWire.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,23 +14,17 @@
 namespace Simulation
 {
 
-using namespace Tolvane;
+using namespace Wire;
 
 namespace
 {
-// The nine parameters (key = address) at their defaults.
-const std::pair<int32_t, float> defaultParameters[] = {
-    {512, 1.0f}, {513, 1.0f}, {514, 2.0f}, {515, 3.0f}, {516, 5.0f},
-    {517, 0.0f}, {518, 5.0f}, {519, 0.5f}, {520, 1.0f},
-};
-
-constexpr size_t garbageLength = maxPacketSize;
+constexpr size_t garbageLength = reportSize;
 constexpr size_t overlongLength = 80;
 constexpr uint8_t garbageType = 0xEE;
 
 struct Reply
 {
-    uint8_t bytes[maxPacketSize] = {};
+    uint8_t bytes[reportSize] = {};
     bool present = false;
 
     void set(uint8_t type, const uint8_t* payload = nullptr, size_t length = 0)
@@ -39,7 +33,7 @@ struct Reply
         bytes[0] = type;
         bytes[1] = static_cast<uint8_t>(length);
         if (length > 0)
-            std::memcpy(bytes + messageHeaderSize, payload, length);
+            std::memcpy(bytes + headerSize, payload, length);
         present = true;
     }
 };
@@ -49,18 +43,10 @@ class SimulatedLowrigDevice::Core : public DeviceSide, public std::enable_shared
 {
 public:
     explicit Core(SimulatedLowrigConfig configuration)
-        : config(std::move(configuration)), dsp(config.dspVersion)
+        : config(std::move(configuration)), memory(factoryMemory(config.systemVersion, config.dspVersion))
     {
-        TolvaneData::GlobalsMap map;
-        for (const auto& parameter : defaultParameters)
-            map[parameter.first] = bitsFromFloat(parameter.second);
-        TolvaneData::encodeGlobals(map, globalsBlock);
-        for (unsigned slot = 0; slot < TolvaneData::cabinetSlotCount; ++slot)
-        {
-            samples[slot].fill(0.0f);
-            samples[slot][0] = 1.0f;
-            names[slot] = "USER " + std::to_string(slot + 1);
-        }
+        if (!config.stateFile.empty())
+            loadMemory();
     }
 
     void outputReport(SimulatedHidBus& busOfReport, DeviceId device, const uint8_t* report,
@@ -73,10 +59,10 @@ public:
         // report[0] is the report id.
         const uint8_t* message = report + 1;
         const size_t messageLength = length > 0 ? length - 1 : 0;
-        if (messageLength < messageHeaderSize || messageLength < message[1] + messageHeaderSize)
+        if (messageLength < headerSize || messageLength < message[1] + headerSize)
         {
             mode = Mode::Idle;
-            reply.set(NACK);
+            reply.set(nack);
             deliver(reply, 0);
             return;
         }
@@ -85,7 +71,7 @@ public:
         if (fault.present && fault.action == FaultAction::Nack)
         {
             mode = Mode::Idle;
-            reply.set(NACK);
+            reply.set(nack);
             deliver(reply, 0);
             return;
         }
@@ -94,7 +80,7 @@ public:
             leaveBus();
             return;
         }
-        const bool restartAfterReply = handle(type, message + messageHeaderSize, message[1], reply);
+        const bool restartAfterReply = handle(type, message + headerSize, message[1], reply);
         if (!fault.present)
             deliver(reply, 0);
         else if (fault.action == FaultAction::DelayReply)
@@ -125,7 +111,8 @@ public:
             if (wake.wait_for(guard, std::chrono::milliseconds(config.restartDelayMs),
                               [this] { return stopping; }))
                 return;
-            dsp = pendingDsp;
+            memory.dspVersion = pendingDsp;
+            saveMemory();
             ++restarts;
             restartPending = false;
             mode = Mode::Idle;
@@ -177,48 +164,49 @@ public:
         return path;
     }
 
-    TolvaneData::GlobalsMap globals() const
+    GlobalsMap globals() const
     {
         std::lock_guard<std::mutex> guard(mutex);
-        TolvaneData::GlobalsMap map;
-        TolvaneData::decodeGlobals(globalsBlock, sizeof(globalsBlock), map);
-        return map;
+        return Blocks::readGlobals(memory.globals.data(), memory.globals.size());
     }
 
-    void setGlobals(const TolvaneData::GlobalsMap& map)
+    void setGlobals(const GlobalsMap& map)
     {
         std::lock_guard<std::mutex> guard(mutex);
-        TolvaneData::encodeGlobals(map, globalsBlock);
+        if (Blocks::writeGlobals(map, memory.globals.data()))
+            saveMemory();
     }
 
     CabinetSamples cabinetSamples(unsigned slot) const
     {
         std::lock_guard<std::mutex> guard(mutex);
-        return samples.at(slot);
+        return memory.samples.at(slot);
     }
 
     void setCabinetSamples(unsigned slot, const CabinetSamples& values)
     {
         std::lock_guard<std::mutex> guard(mutex);
-        samples.at(slot) = values;
+        memory.samples.at(slot) = values;
+        saveMemory();
     }
 
     std::string cabinetName(unsigned slot) const
     {
         std::lock_guard<std::mutex> guard(mutex);
-        return names.at(slot);
+        return memory.names.at(slot);
     }
 
     void setCabinetName(unsigned slot, const std::string& name)
     {
         std::lock_guard<std::mutex> guard(mutex);
-        names.at(slot) = name.substr(0, TolvaneData::longCabinetNameMaxLength);
+        memory.names.at(slot) = name.substr(0, Blocks::longNameLength);
+        saveMemory();
     }
 
     FirmwareVersion dspVersion() const
     {
         std::lock_guard<std::mutex> guard(mutex);
-        return dsp;
+        return memory.dspVersion;
     }
 
     void defineBlock(uint8_t type, uint16_t index, const std::vector<uint8_t>& bytes)
@@ -258,15 +246,15 @@ public:
         return restarts;
     }
 
-    void sendParameterChanged(uint16_t address, float value)
+    void turnKnob(uint16_t address, float value)
     {
         std::lock_guard<std::mutex> guard(mutex);
         storeParameter(address, value);
-        uint8_t payload[setParameterPayloadSize] = {};
-        writeUInt16LE(payload, address);
-        writeFloatLE(payload + 4, value);
+        uint8_t payload[parameterPayload] = {};
+        putU16(payload, address);
+        putFloat(payload + 4, value);
         Reply message;
-        message.set(PARAMETER_CHANGED, payload, sizeof(payload));
+        message.set(parameterChanged, payload, sizeof(payload));
         deliver(message, 0);
     }
 
@@ -274,7 +262,7 @@ public:
     {
         std::lock_guard<std::mutex> guard(mutex);
         Reply message;
-        message.set(NOTIFY, payload.data(), std::min(payload.size(), maxPayloadSize));
+        message.set(notify, payload.data(), std::min(payload.size(), maxPayload));
         deliver(message, 0);
     }
 
@@ -405,32 +393,57 @@ private:
                 bytes[i] = static_cast<uint8_t>(noise >> 24);
             }
             bytes[0] = garbageType;
-            bytes[1] = static_cast<uint8_t>(maxPayloadSize);
+            bytes[1] = static_cast<uint8_t>(maxPayload);
             length = garbageLength;
         }
         else if (action == FaultAction::OverlongPacket)
         {
-            bytes[1] = static_cast<uint8_t>(overlongLength - messageHeaderSize);
+            bytes[1] = static_cast<uint8_t>(overlongLength - headerSize);
             length = overlongLength;
         }
         if (id >= 0)
             bus->queueInputReport(id, bytes, length, 2 * config.replyLatencyMs);
     }
 
+    // A parameter's address is its globals key.
     void storeParameter(uint16_t address, float value)
     {
-        for (size_t offset = 0; offset < TolvaneData::globalsBlockSize;
-             offset += TolvaneData::globalsEntrySize)
+        if (uint8_t* stored = Blocks::findGlobalsValue(memory.globals.data(), address))
         {
-            const auto key = static_cast<int32_t>(readUInt32LE(globalsBlock + offset));
-            if (key == TolvaneData::emptyGlobalsKey)
-                return;
-            if (key == address)
-            {
-                writeFloatLE(globalsBlock + offset + 4, value);
-                return;
-            }
+            putFloat(stored, value);
+            saveMemory();
         }
+    }
+
+    void loadMemory()
+    {
+        std::string problem;
+        switch (loadStateFile(config.stateFile, memory, problem))
+        {
+        case StateFileLoad::Loaded:
+            Tolvane::logMessage(Tolvane::Info, "Simulated device: state loaded from %s",
+                                config.stateFile.c_str());
+            break;
+        case StateFileLoad::Missing:
+            Tolvane::logMessage(Tolvane::Info,
+                                "Simulated device: no state file at %s, starting from the factory state",
+                                config.stateFile.c_str());
+            break;
+        case StateFileLoad::Damaged:
+            Tolvane::logMessage(
+                Tolvane::Warning,
+                "Simulated device: state file %s is damaged (%s), starting from the factory state",
+                config.stateFile.c_str(), problem.c_str());
+            break;
+        }
+    }
+
+    void saveMemory()
+    {
+        std::string problem;
+        if (!config.stateFile.empty() && !saveStateFile(config.stateFile, memory, problem))
+            Tolvane::logMessage(Tolvane::Warning, "Simulated device: cannot save its state to %s (%s)",
+                                config.stateFile.c_str(), problem.c_str());
     }
 
     // Acts on one well-framed host message; fills reply when the message gets one. Returns true
@@ -439,33 +452,33 @@ private:
     {
         switch (type)
         {
-        case PING:
-            reply.set(ACK);
+        case ping:
+            reply.set(ack);
             return false;
-        case VERSION_REQUEST:
+        case versionRequest:
             answerVersion(reply);
             return false;
-        case READ_REQUEST:
+        case readRequest:
             startRead(payload, length, reply);
             return false;
-        case ACK:
+        case ack:
             continueRead(reply);
             return false;
-        case TRANSFER_START:
+        case transferStart:
             mode = Mode::Writing;
             incomingSize = 0;
-            reply.set(ACK);
+            reply.set(ack);
             return false;
-        case TRANSFER_DATA:
+        case transferData:
             receiveData(payload, length, reply);
             return false;
-        case TRANSFER_END:
+        case transferEnd:
             finishWrite(payload, length, reply);
             return false;
-        case SET_PARAMETER:
-            if (length >= setParameterPayloadSize)
+        case setParameter:
+            if (length >= parameterPayload)
             {
-                const ReceivedParameter received{readUInt16LE(payload), readFloatLE(payload + 4)};
+                const ReceivedParameter received{getU16(payload), getFloat(payload + 4)};
                 parameters.push_back(received);
                 storeParameter(received.address, received.value);
                 if (config.logsParameters)
@@ -473,13 +486,13 @@ private:
                                         static_cast<unsigned>(received.address), received.value);
             }
             return false;
-        case NOTIFY:
+        case notify:
             ++notifies;
             return false;
-        case FIRMWARE_START:
+        case firmwareStart:
             startFirmware(payload, length, reply);
             return false;
-        case FIRMWARE_DATA:
+        case firmwareData:
             return receiveFirmware(payload, length, reply);
         default:
             refuse(reply);
@@ -490,20 +503,20 @@ private:
     void refuse(Reply& reply)
     {
         mode = Mode::Idle;
-        reply.set(NACK);
+        reply.set(nack);
     }
 
     void answerVersion(Reply& reply)
     {
-        const uint8_t payload[] = {VERSION_REQUEST,
-                                   config.systemVersion.major,
-                                   config.systemVersion.minor,
-                                   config.systemVersion.patch,
-                                   dsp.major,
-                                   dsp.minor,
-                                   dsp.patch,
+        const uint8_t payload[] = {versionRequest,
+                                   memory.systemVersion.major,
+                                   memory.systemVersion.minor,
+                                   memory.systemVersion.patch,
+                                   memory.dspVersion.major,
+                                   memory.dspVersion.minor,
+                                   memory.dspVersion.patch,
                                    config.subtype.value_or(0)};
-        reply.set(ACK, payload, config.subtype ? sizeof(payload) : versionReplyPayloadSize);
+        reply.set(ack, payload, config.subtype ? sizeof(payload) : versionPayload);
     }
 
     // Copies the addressed block into outgoing and sets outgoingSize; false for an unknown block.
@@ -516,24 +529,24 @@ private:
                 std::memcpy(outgoing, defined->bytes.data(), outgoingSize);
             return true;
         }
-        if (blockType == TolvaneData::globalsBlockType && index == 0)
+        if (blockType == Blocks::globalsType && index == 0)
         {
-            std::memcpy(outgoing, globalsBlock, sizeof(globalsBlock));
-            outgoingSize = sizeof(globalsBlock);
+            std::memcpy(outgoing, memory.globals.data(), memory.globals.size());
+            outgoingSize = memory.globals.size();
             return true;
         }
-        if (index >= TolvaneData::cabinetSlotCount)
+        if (index >= cabinetSlotCount)
             return false;
-        if (blockType == TolvaneData::cabinetNameBlockType)
+        if (blockType == Blocks::cabinetNameType)
         {
-            TolvaneData::encodeCabinetName(names[index], TolvaneData::CabinetNameForm::Long, outgoing);
-            outgoingSize = TolvaneData::longCabinetNameRecordSize;
+            Blocks::writeName(memory.names[index], outgoing, Blocks::longNameSize);
+            outgoingSize = Blocks::longNameSize;
             return true;
         }
-        if (blockType == TolvaneData::cabinetSamplesBlockType)
+        if (blockType == Blocks::cabinetSamplesType)
         {
-            TolvaneData::samplesToDeviceBlock(samples[index].data(), outgoing);
-            outgoingSize = TolvaneData::cabinetBlockSize;
+            Blocks::writeSamples(memory.samples[index], outgoing);
+            outgoingSize = Blocks::samplesSize;
             return true;
         }
         return false;
@@ -541,16 +554,16 @@ private:
 
     void startRead(const uint8_t* payload, size_t length, Reply& reply)
     {
-        if (length < readRequestPayloadSize || !loadBlock(payload[0], readUInt16LE(payload + 1)))
+        if (length < readRequestPayload || !loadBlock(payload[0], getU16(payload + 1)))
         {
             refuse(reply);
             return;
         }
         outgoingType = payload[0];
-        outgoingIndex = readUInt16LE(payload + 1);
+        outgoingIndex = getU16(payload + 1);
         outgoingPosition = 0;
         mode = Mode::Reading;
-        reply.set(TRANSFER_START);
+        reply.set(transferStart);
     }
 
     void continueRead(Reply& reply)
@@ -562,17 +575,17 @@ private:
         }
         if (outgoingPosition < outgoingSize)
         {
-            const size_t chunk = std::min(outgoingSize - outgoingPosition, maxPayloadSize);
-            reply.set(TRANSFER_DATA, outgoing + outgoingPosition, chunk);
+            const size_t chunk = std::min(outgoingSize - outgoingPosition, maxPayload);
+            reply.set(transferData, outgoing + outgoingPosition, chunk);
             outgoingPosition += chunk;
             return;
         }
-        uint8_t end[transferEndPayloadSize];
+        uint8_t end[transferEndPayload];
         end[0] = outgoingType;
-        writeUInt16LE(end + 1, outgoingIndex);
-        writeUInt16LE(end + 3, static_cast<uint16_t>(outgoingSize / 4));
-        writeUInt16LE(end + 5, TolvaneData::bsdChecksum(outgoing, outgoingSize));
-        reply.set(TRANSFER_END, end, sizeof(end));
+        putU16(end + 1, outgoingIndex);
+        putU16(end + 3, static_cast<uint16_t>(outgoingSize / 4));
+        putU16(end + 5, Blocks::checksum(outgoing, outgoingSize));
+        reply.set(transferEnd, end, sizeof(end));
         mode = Mode::Idle;
     }
 
@@ -586,18 +599,18 @@ private:
         if (length > 0)
             std::memcpy(incoming + incomingSize, payload, length);
         incomingSize += length;
-        reply.set(ACK);
+        reply.set(ack);
     }
 
     void finishWrite(const uint8_t* payload, size_t length, Reply& reply)
     {
-        if (mode != Mode::Writing || length < transferEndPayloadSize || !storeBlock(payload))
+        if (mode != Mode::Writing || length < transferEndPayload || !storeBlock(payload))
         {
             refuse(reply);
             return;
         }
         mode = Mode::Idle;
-        reply.set(ACK);
+        reply.set(ack);
     }
 
     // Stores the received block when the end message names a known block of that size and its
@@ -605,39 +618,39 @@ private:
     bool storeBlock(const uint8_t* end)
     {
         const uint8_t blockType = end[0];
-        const uint16_t index = readUInt16LE(end + 1);
-        const size_t words = readUInt16LE(end + 3);
-        const uint16_t checksum = readUInt16LE(end + 5);
-        if (words * 4 != incomingSize || checksum != TolvaneData::bsdChecksum(incoming, incomingSize))
+        const uint16_t index = getU16(end + 1);
+        const size_t words = getU16(end + 3);
+        if (words * 4 != incomingSize || getU16(end + 5) != Blocks::checksum(incoming, incomingSize))
             return false;
         if (lookUpDefinedBlock(blockType, index) != nullptr)
         {
             findDefinedBlock(blockType, index).assign(incoming, incoming + incomingSize);
             return true;
         }
-        if (blockType == TolvaneData::globalsBlockType && index == 0 && incomingSize == sizeof(globalsBlock))
+        if (!storeInMemory(blockType, index))
+            return false;
+        saveMemory();
+        return true;
+    }
+
+    bool storeInMemory(uint8_t blockType, uint16_t index)
+    {
+        if (blockType == Blocks::globalsType && index == 0 && incomingSize == memory.globals.size())
         {
-            std::memcpy(globalsBlock, incoming, sizeof(globalsBlock));
+            std::memcpy(memory.globals.data(), incoming, incomingSize);
             return true;
         }
-        if (index >= TolvaneData::cabinetSlotCount)
+        if (index >= cabinetSlotCount)
             return false;
-        if (blockType == TolvaneData::cabinetNameBlockType)
+        if (blockType == Blocks::cabinetNameType &&
+            (incomingSize == Blocks::longNameSize || incomingSize == Blocks::shortNameSize))
         {
-            if (incomingSize == TolvaneData::longCabinetNameRecordSize)
-                return TolvaneData::decodeCabinetName(incoming, TolvaneData::CabinetNameForm::Long,
-                                                      names[index])
-                    .ok;
-            if (incomingSize == TolvaneData::shortCabinetNameRecordSize)
-                return TolvaneData::decodeCabinetName(incoming, TolvaneData::CabinetNameForm::Short,
-                                                      names[index])
-                    .ok;
-            return false;
+            memory.names[index] = Blocks::readName(incoming, incomingSize);
+            return true;
         }
-        if (blockType == TolvaneData::cabinetSamplesBlockType &&
-            incomingSize == TolvaneData::cabinetBlockSize)
+        if (blockType == Blocks::cabinetSamplesType && incomingSize == Blocks::samplesSize)
         {
-            TolvaneData::samplesFromDeviceBlock(incoming, samples[index].data());
+            memory.samples[index] = Blocks::readSamples(incoming);
             return true;
         }
         return false;
@@ -645,8 +658,8 @@ private:
 
     void startFirmware(const uint8_t* payload, size_t length, Reply& reply)
     {
-        if (length < firmwareStartPayloadSize || payload[0] != 0 ||
-            !std::equal(firmwareGuard.begin(), firmwareGuard.end(), payload + 1))
+        if (length < firmwareStartPayload || payload[0] != 0 ||
+            !std::equal(config.firmwareGuard.begin(), config.firmwareGuard.end(), payload + 1))
         {
             refuse(reply);
             return;
@@ -654,7 +667,7 @@ private:
         mode = Mode::ReceivingFirmware;
         firmwareReceived = 0;
         firmwareCrc = 0;
-        reply.set(ACK);
+        reply.set(ack);
     }
 
     // Takes one chunk of the image; returns true when the image is complete and good.
@@ -693,7 +706,7 @@ private:
                               firmwareReceived - deviceFirmwareHeaderSize == firmwareHeader.payloadLength;
         if (!complete)
         {
-            reply.set(ACK);
+            reply.set(ack);
             return false;
         }
         if (firmwareCrc != firmwareHeader.payloadCrc)
@@ -703,7 +716,7 @@ private:
         }
         pendingDsp =
             FirmwareVersion{firmwareHeader.dspMajor, firmwareHeader.dspMinor, firmwareHeader.dspPatch};
-        reply.set(ACK);
+        reply.set(ack);
         return true;
     }
 
@@ -716,10 +729,7 @@ private:
     int attachCount = 0;
     bool readsFail = false;
 
-    FirmwareVersion dsp;
-    uint8_t globalsBlock[TolvaneData::globalsBlockSize] = {};
-    std::array<CabinetSamples, TolvaneData::cabinetSlotCount> samples;
-    std::array<std::string, TolvaneData::cabinetSlotCount> names;
+    DeviceMemory memory;
 
     int notifies = 0;
     std::vector<ReceivedParameter> parameters;
@@ -728,12 +738,12 @@ private:
     std::vector<DefinedBlock> definedBlocks;
 
     Mode mode = Mode::Idle;
-    uint8_t outgoing[TolvaneData::cabinetBlockSize] = {};
+    uint8_t outgoing[Blocks::maxBlockSize] = {};
     size_t outgoingSize = 0;
     size_t outgoingPosition = 0;
     uint8_t outgoingType = 0;
     uint16_t outgoingIndex = 0;
-    uint8_t incoming[TolvaneData::cabinetBlockSize] = {};
+    uint8_t incoming[Blocks::maxBlockSize] = {};
     size_t incomingSize = 0;
 
     uint8_t firmwareHeaderBytes[deviceFirmwareHeaderSize] = {};
@@ -783,12 +793,12 @@ std::string SimulatedLowrigDevice::currentPath() const
     return core->currentPath();
 }
 
-TolvaneData::GlobalsMap SimulatedLowrigDevice::globals() const
+GlobalsMap SimulatedLowrigDevice::globals() const
 {
     return core->globals();
 }
 
-void SimulatedLowrigDevice::setGlobals(const TolvaneData::GlobalsMap& map)
+void SimulatedLowrigDevice::setGlobals(const GlobalsMap& map)
 {
     core->setGlobals(map);
 }
@@ -843,9 +853,9 @@ int SimulatedLowrigDevice::restartCount() const
     return core->restartCount();
 }
 
-void SimulatedLowrigDevice::sendParameterChanged(uint16_t address, float value)
+void SimulatedLowrigDevice::turnKnob(uint16_t address, float value)
 {
-    core->sendParameterChanged(address, value);
+    core->turnKnob(address, value);
 }
 
 void SimulatedLowrigDevice::sendNotify(const std::vector<uint8_t>& payload)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceData/TolvaneData.h"
+#include "SimulatedDevice/DeviceMemory.h"
 #include "SimulatedDevice/SimulatedHidBus.h"
 
 #include <array>
@@ -14,21 +14,17 @@
 namespace Simulation
 {
 
-namespace TolvaneData = Tolvane::TolvaneData;
-
-using CabinetSamples = std::array<float, TolvaneData::cabinetHalfSampleCount>;
-
-struct FirmwareVersion
-{
-    uint8_t major = 0;
-    uint8_t minor = 0;
-    uint8_t patch = 0;
-};
-
 struct SimulatedLowrigConfig
 {
+    // The versions of a device that starts without a state file.
     FirmwareVersion systemVersion{1, 4, 0};
     FirmwareVersion dspVersion{1, 2, 0};
+    // The four bytes FIRMWARE_START must carry after the DSP number. The real value is not known,
+    // so whoever builds the device gives the one the host was configured with.
+    std::array<uint8_t, 4> firmwareGuard{};
+    // Where the device keeps its memory across runs (see DeviceStateFile.h); empty for none.
+    // Loaded at construction, written after every change the device accepts.
+    std::string stateFile;
     // Sent as byte 7 of the version reply when set (any value, so that odd ones can be tried).
     std::optional<uint8_t> subtype;
     uint16_t vendorId = 0x04D8;
@@ -67,8 +63,9 @@ struct ReceivedParameter
 };
 
 // A strict stand-in for a Lowrig device on a simulated HID bus. It answers every exchange of
-// the device protocol, keeps globals, three cabinet slots and firmware versions, injects faults
-// on demand and restarts after a good firmware download.
+// the device protocol from its own byte layouts, keeps globals, three cabinet slots and firmware
+// versions (in a state file, if configured), injects faults on demand and restarts after a good
+// firmware download.
 //
 // Every public function may be called from any thread. The device answers on the thread that
 // writes to the bus. The bus must outlive the device; the destructor detaches the device and
@@ -92,8 +89,8 @@ public:
     std::string currentPath() const;
 
     // State, as the device holds it.
-    TolvaneData::GlobalsMap globals() const;
-    void setGlobals(const TolvaneData::GlobalsMap& map);
+    GlobalsMap globals() const;
+    void setGlobals(const GlobalsMap& map);
     CabinetSamples cabinetSamples(unsigned slot) const;
     void setCabinetSamples(unsigned slot, const CabinetSamples& samples);
     std::string cabinetName(unsigned slot) const;
@@ -109,9 +106,10 @@ public:
     std::vector<ReceivedParameter> receivedParameters() const;
     int restartCount() const;
 
-    // Device-initiated messages, as if a control on the device were turned. PARAMETER_CHANGED
-    // also updates the globals entry of that key.
-    void sendParameterChanged(uint16_t address, float value);
+    // A control on the device turned to value: the globals entry of that key takes it (when the
+    // globals hold the key) and the host is sent PARAMETER_CHANGED.
+    void turnKnob(uint16_t address, float value);
+    // A NOTIFY message from the device, payload cut to 62 bytes.
     void sendNotify(const std::vector<uint8_t>& payload = {});
 
     // Faults. injectFault acts on the occurrence-th host message of messageType from now on

@@ -53,26 +53,21 @@ TEST_F(DeviceInUseTest, TheFirstDeviceReportedWinsAndTheSecondStaysUnused)
     EXPECT_NE(serviceState(), LowrigEditorService::NotConnected);
 }
 
-TEST_F(DeviceInUseTest, AnIgnoredDeviceIsNotPickedUpWhenTheDeviceInUseLeaves)
+TEST_F(DeviceInUseTest, AWaitingDeviceBecomesTheDeviceInUseWhenTheOneInUseLeaves)
 {
     start();
     const DeviceId first = plug(0x003F, "/dev/hidraw0");
     ASSERT_TRUE(dispatchUntil([&] { return inUse(0x003F); }));
-    const DeviceId ignored = plug(0x003C, "/dev/hidraw1");
-    ASSERT_TRUE(dispatchUntil([&] { return bus.openHandleCount(ignored) == 1; }));
+    const DeviceId waiting = plug(0x003C, "/dev/hidraw1");
+    ASSERT_TRUE(dispatchUntil([&] { return bus.openHandleCount(waiting) == 1; }));
+    EXPECT_TRUE(bus.writtenReports(waiting).empty());
 
     bus.detach(first);
     ASSERT_TRUE(dispatchUntil([&] { return bus.openHandleCount(first) == 0; }));
-    EXPECT_EQ(application->getDeviceInUse(), nullptr);
-    EXPECT_EQ(serviceState(), LowrigEditorService::NotConnected);
-
-    // Only a device plugged in afterwards is used; the ignored one stays open and idle.
-    const DeviceId replacement = plug(0x003F, "/dev/hidraw7");
-    ASSERT_TRUE(dispatchUntil([&] { return application->getDeviceInUse() != nullptr; }));
-    EXPECT_TRUE(inUse(0x003F));
-    EXPECT_EQ(bus.openHandleCount(replacement), 1);
-    EXPECT_EQ(bus.openHandleCount(ignored), 1);
-    EXPECT_TRUE(bus.writtenReports(ignored).empty());
+    EXPECT_TRUE(inUse(0x003C));
+    // The service works with it: the refresh's first exchange went to the waiting device.
+    ASSERT_TRUE(dispatchUntil([&] { return !bus.writtenReports(waiting).empty(); }));
+    EXPECT_EQ(bus.openHandleCount(waiting), 1);
 }
 
 TEST_F(DeviceInUseTest, HidStartsBeforeTheManagerAndStopsOnceAtShutDown)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,6 +26,19 @@ inline void appendBE(Bytes& bytes, uint64_t value, int width)
 {
     for (int i = width - 1; i >= 0; --i)
         bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// IEEE-754 singles, little-endian.
+inline Bytes floatsLE(const std::vector<float>& values)
+{
+    Bytes bytes;
+    for (float value : values)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        appendLE(bytes, bits, 4);
+    }
+    return bytes;
 }
 
 inline void appendId(Bytes& bytes, const char* id)

@@ -133,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedFixture{"refused-f64-mono-48000.wav", waverror::UnsupportedSampleSize},
                       RefusedFixture{"refused-f64-mono-96000.wav", waverror::UnsupportedSampleSize},
                       RefusedFixture{"refused-s16-mono-22050.aiff", waverror::UnsupportedRate},
-                      RefusedFixture{"refused-s16-mono-48000.aifc", waverror::Malformed}),
+                      RefusedFixture{"refused-s16-mono-48000.aifc", waverror::Malformed},
+                      RefusedFixture{"HandBuilt/refused-f32-nan-inf-48000.wav", waverror::NonFiniteSample},
+                      RefusedFixture{"HandBuilt/refused-s24-stereo-align8-48000.wav", waverror::Malformed}),
     [](const ::testing::TestParamInfo<RefusedFixture>& testCase)
     { return fixtureTestName(testCase.param.file); });

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -188,6 +189,58 @@ TEST(ImportCabinet, unreadableFileFailsAndLeavesAUnitImpulseInEachHalf)
         EXPECT_STREQ(result.message, "Error loading impulse file");
         expectUnitImpulses(samples);
     }
+}
+
+namespace
+{
+Bytes floatWav(uint32_t rate, const std::vector<float>& values)
+{
+    WavFormat format;
+    format.tag = 3;
+    format.channels = 1;
+    format.sampleRate = rate;
+    format.sampleSize = 32;
+    return wavFile({fmtChunk(format), dataChunk(floatsLE(values))});
+}
+
+std::string handBuiltFixture(const char* name)
+{
+    const char* data = std::getenv("LOWRIG_TEST_DATA");
+    return std::string(data != nullptr ? data : "Tests/Data") + "/Audio/HandBuilt/" + name;
+}
+} // namespace
+
+// A NaN or an infinity would reach the device's DSP: such a file is refused, even where the
+// sample lies beyond the frames the cabinet takes.
+TEST(ImportCabinet, fileHoldingANonFiniteSampleFailsAndLeavesUnitImpulses)
+{
+    std::vector<float> late(3000, 0.25f);
+    late[2999] = std::numeric_limits<float>::infinity();
+    const TemporaryFile lateInfinity(floatWav(48000, late));
+    const std::string nanAndInfinity = handBuiltFixture("refused-f32-nan-inf-48000.wav");
+    for (const char* path : {lateInfinity.c_str(), nanAndInfinity.c_str()})
+    {
+        SCOPED_TRACE(path);
+        Samples samples = filled(0.5f);
+        const Tolvane::Result result = Tolvane::importCabinet(path, samples);
+        EXPECT_STREQ(result.message, "Error loading impulse file");
+        expectUnitImpulses(samples);
+    }
+}
+
+// Finite samples at the edge of the float range may ring beyond it in the conversion.
+TEST(ImportCabinet, conversionBeyondTheFloatRangeFailsWhileTheSameSamplesAt48kHzImport)
+{
+    const std::vector<float> loudest(600, std::numeric_limits<float>::max());
+    const TemporaryFile converted(floatWav(44100, loudest));
+    Samples samples = filled(0.5f);
+    EXPECT_STREQ(Tolvane::importCabinet(converted.c_str(), samples).message, "Error loading impulse file");
+    expectUnitImpulses(samples);
+
+    const TemporaryFile copied(floatWav(48000, loudest));
+    ASSERT_TRUE(Tolvane::importCabinet(copied.c_str(), samples).ok);
+    for (size_t i = 0; i < 1024; ++i)
+        ASSERT_EQ(samples[i], i < 600 ? std::numeric_limits<float>::max() : 0.0f) << i;
 }
 
 TEST(LoadImpulse, saysWhetherTheFileWasRead)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -18,18 +19,6 @@ Bytes samplesLE(std::initializer_list<int64_t> values, int width)
     Bytes bytes;
     for (int64_t value : values)
         appendLE(bytes, static_cast<uint64_t>(value), width);
-    return bytes;
-}
-
-Bytes floatsLE(std::initializer_list<float> values)
-{
-    Bytes bytes;
-    for (float value : values)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        appendLE(bytes, bits, 4);
-    }
     return bytes;
 }
 
@@ -185,17 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      {0.5},
                      {0.5}},
-        DecodingCase{"framesFollowTheBlockAlign",
-                     []
-                     {
-                         WavFormat f = format(1, 48000, 16);
-                         f.blockAlign = 4;
-                         return plainWav(f, samplesLE({16384, 0x7777, -16384, 0x7777}, 2));
-                     }(),
+        DecodingCase{"largeFiniteFloatsReadAsTheyAre",
+                     plainWav(format(1, 48000, 32, 3), floatsLE({3.4e38f, -1e30f})),
                      48000,
                      true,
-                     {0.5, -0.5},
-                     {0.5, -0.5}}),
+                     {3.4e38f, -1e30f},
+                     {3.4e38f, -1e30f}}),
     caseName<DecodingCase>);
 
 // ---- Files that are refused, and why. The checks after the chunks run in a fixed order, so a
@@ -324,6 +308,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"dataNotWholeFrames", plainWav(format(2, 48000, 16), Bytes(6, 0)), waverror::Malformed},
         RefusalCase{"blockAlignSmallerThanAFrame", plainWav(withBlockAlign(format(2, 48000, 24), 2)),
                     waverror::Malformed},
+        // Frames of any other size than channels x sample width have no one reading.
+        RefusalCase{
+            "blockAlignLargerThanAFrame",
+            plainWav(withBlockAlign(format(1, 48000, 16), 4), samplesLE({16384, 0x7777, -16384, 0x7777}, 2)),
+            waverror::Malformed},
+        RefusalCase{"twentyFourBitSamplesInFourByteSlots",
+                    plainWav(withBlockAlign(format(2, 96000, 24), 8), samplesLE({0x400000, 0xC00000}, 4)),
+                    waverror::Malformed},
+        RefusalCase{"floatNaN", plainWav(format(2, 48000, 32, 3), floatsLE({0.5f, 0.25f, NAN, 0.0f})),
+                    waverror::NonFiniteSample},
+        RefusalCase{"floatInfinity", plainWav(format(1, 48000, 32, 3), floatsLE({0.5f, -INFINITY})),
+                    waverror::NonFiniteSample},
+        RefusalCase{"extensibleFloatInfinityInTheLastFrame",
+                    wavFile({extensibleFmtChunk(format(1, 96000, 32), 3),
+                             dataChunk(floatsLE({0.75f, -0.25f, 0.0f, INFINITY}))}),
+                    waverror::NonFiniteSample},
+        RefusalCase{"byteRateBeforeFiniteSamples",
+                    plainWav(withByteRate(format(1, 48000, 32, 3), 1), floatsLE({NAN})), waverror::Malformed},
         // Order of the checks after the chunks.
         RefusalCase{"encodingBeforeChannelsRateAndSize", plainWav(format(6, 22050, 12, 6)),
                     waverror::UnsupportedEncoding},

@@ -40,6 +40,33 @@ private:
     size_t position = 0;
 };
 
+// Hands out its text at most chunk bytes a read, then reads of nothing, and never reports its end:
+// so does JUCE's stream of a zip entry that is shorter than its header claims.
+class SilentEndInputStream : public Tolvane::IInputStream
+{
+public:
+    SilentEndInputStream(std::string content, size_t chunkSize) : text(std::move(content)), chunk(chunkSize)
+    {
+    }
+
+    Tolvane::Result read(void* buffer, size_t size, size_t& bytesRead) override
+    {
+        bytesRead = std::min({size, chunk, text.size() - position});
+        text.copy(static_cast<char*>(buffer), bytesRead, position);
+        position += bytesRead;
+        ++reads;
+        return Tolvane::Result::success;
+    }
+    bool isExhausted() override { return false; }
+
+    int reads = 0;
+
+private:
+    std::string text;
+    size_t chunk;
+    size_t position = 0;
+};
+
 // Accepts writesBeforeFailure writes, then fails every write and counts the attempts.
 class FailingOutputStream : public Tolvane::IOutputStream
 {

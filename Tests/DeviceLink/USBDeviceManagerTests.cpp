@@ -175,6 +175,66 @@ TEST_F(USBDeviceManagerTest, AFailedOpenIsRetriedByTheNextScan)
     EXPECT_EQ(handler.devices(true).size(), 1u);
 }
 
+namespace
+{
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST_F(USBDeviceManagerTest, AFailedOpenIsLoggedOnceWithHidapisReasonUntilTheDeviceLeaves)
+{
+    const std::string line =
+        "WARNING: Cannot open USB device /dev/hidraw0: Simulated bus: the device does not open\n";
+    testing::internal::CaptureStdout();
+    const DeviceId first = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    bus.setOpenFails(first, true);
+    for (int scan = 0; scan < 3; ++scan)
+        manager.scan();
+    ASSERT_EQ(manager.getUnopenedDevices().size(), 1u);
+    EXPECT_EQ(manager.getUnopenedDevices()[0].path, "/dev/hidraw0");
+    EXPECT_FALSE(manager.getUnopenedDevices()[0].accessDenied);
+    EXPECT_EQ(bus.openAttemptCount(first), 3);
+
+    // Gone and back: a new device, logged again.
+    bus.detach(first);
+    manager.scan();
+    EXPECT_TRUE(manager.getUnopenedDevices().empty());
+    const DeviceId second = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    bus.setOpenFails(second, true);
+    manager.scan();
+    manager.scan();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(occurrences(log, line), 2u) << log;
+    EXPECT_TRUE(handler.events.empty());
+}
+
+TEST_F(USBDeviceManagerTest, ADeviceTheUserMayNotOpenIsKnownAsSuchUntilItOpens)
+{
+    testing::internal::CaptureStdout();
+    const DeviceId device = bus.attach(0x04D8, 0x003C, "/dev/hidraw3");
+    bus.setOpenDenied(device, true);
+    manager.scan();
+    manager.scan();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(occurrences(log,
+                          "WARNING: Cannot open USB device /dev/hidraw3 (permission denied): Simulated bus: "
+                          "permission denied\n"),
+              1u)
+        << log;
+    ASSERT_EQ(manager.getUnopenedDevices().size(), 1u);
+    EXPECT_TRUE(manager.getUnopenedDevices()[0].accessDenied);
+
+    bus.setOpenDenied(device, false);
+    manager.scan();
+    EXPECT_TRUE(manager.getUnopenedDevices().empty());
+    EXPECT_EQ(handler.devices(true).size(), 1u);
+}
+
 TEST_F(USBDeviceManagerTest, ADeviceListedTwiceUnderOnePathIsOpenedOnce)
 {
     bus.attach(0x04D8, 0x003F, "/dev/hidraw0");

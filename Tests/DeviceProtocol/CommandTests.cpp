@@ -8,18 +8,13 @@ using namespace Tolvane;
 using namespace Tolvane::TolvaneData;
 using Simulation::FaultAction;
 
-TEST(GlobalsCommands, DeviceStartsWithTheNineParametersAtTheirDefaults)
+TEST(GlobalsCommands, DeviceStartsWithItsNineFactoryParameters)
 {
     ProtocolHarness h;
     GlobalsMap map{{1, 1}};
     ASSERT_TRUE(h.protocol->getGlobals(map).ok);
     ASSERT_EQ(map.size(), 9u);
-    EXPECT_EQ(floatFromBits(map.at(512)), 1.0f);
-    EXPECT_EQ(floatFromBits(map.at(514)), 2.0f);
-    EXPECT_EQ(floatFromBits(map.at(516)), 5.0f);
-    EXPECT_EQ(floatFromBits(map.at(517)), 0.0f);
-    EXPECT_EQ(floatFromBits(map.at(519)), 0.5f);
-    EXPECT_EQ(floatFromBits(map.at(520)), 1.0f);
+    EXPECT_EQ(map, Simulation::factoryGlobals());
 }
 
 TEST(GlobalsCommands, WrittenGlobalsReadBack)

@@ -86,7 +86,7 @@ TEST(Framing, NotifyAndParameterChangeDuringATransactionReachTheHandlerAndLeaveI
         });
     ASSERT_TRUE(h.awaitWaitingTransaction());
     h.device.sendNotify({1, 2, 3});
-    h.device.sendParameterChanged(517, -3.5f);
+    h.device.turnKnob(517, -3.5f);
     ASSERT_TRUE(awaitCondition([&] { return !h.handler.parameters().empty(); }));
     EXPECT_EQ(h.protocol->getWaitingTransactionCount(), 1u);
     h.receive({ACK, 0});
@@ -118,7 +118,7 @@ TEST(Framing, WithoutAHandlerNotifyAndParameterChangeAreDroppedSilently)
     h.protocol->setHandler(nullptr);
     testing::internal::CaptureStdout();
     h.device.sendNotify();
-    h.device.sendParameterChanged(512, 0.5f);
+    h.device.turnKnob(512, 0.5f);
     h.roundTrip();
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("Unhandled packet!"), std::string::npos);
     EXPECT_TRUE(h.handler.parameters().empty());

@@ -6,6 +6,7 @@
 #include "DeviceLink/USBDeviceManager.h"
 #include "DeviceProtocol/TolvaneMessages.h"
 #include "DeviceProtocol/TolvaneProtocol.h"
+#include "HostFirmwareGuard.h"
 #include "SimulatedDevice/SimulatedHidBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
@@ -77,13 +78,14 @@ class ProtocolHarness
 public:
     explicit ProtocolHarness(Tolvane::ProtocolTimeouts timeouts = {2000, 200}, unsigned deviceType = 2,
                              Simulation::SimulatedLowrigConfig config = {})
-        : device(config)
+        : device(withHostFirmwareGuard(config))
     {
         deviceId = device.attach(bus);
         const std::string path = device.currentPath();
         hidDevice = std::make_unique<Tolvane::USBDeviceManager::HIDDevice>(
             bus, bus.openPath(path.c_str()), path, config.vendorId, config.productId);
         io = std::make_unique<Tolvane::TolvaneUSBPacketIO>(hidDevice.get(), shortReadTimeoutMs);
+        expectGlobalsReadAsTheDeviceHoldsThem(deviceType);
         protocol = std::make_unique<Tolvane::TolvaneProtocol>(io.get(), deviceType, timeouts);
         protocol->setHandler(&handler);
         // The transport may first report Disconnected, until its reader thread runs.
@@ -97,12 +99,13 @@ public:
         hidDevice.reset();
     }
 
-    // Every message the host wrote so far, without the report id.
+    // Every message the host wrote since the harness was ready, without the report id.
     std::vector<std::vector<uint8_t>> sentMessages() const
     {
+        const auto reports = bus.writtenReports(deviceId);
         std::vector<std::vector<uint8_t>> messages;
-        for (const auto& report : bus.writtenReports(deviceId))
-            messages.emplace_back(report.begin() + 1, report.end());
+        for (size_t i = reportsBeforeTest; i < reports.size(); ++i)
+            messages.emplace_back(reports[i].begin() + 1, reports[i].end());
         return messages;
     }
 
@@ -137,6 +140,22 @@ public:
         ASSERT_TRUE(alive);
     }
 
+private:
+    // Before any test runs over the link, the host reads the device's globals through a protocol of
+    // its own with the shipped waits, so that a fault in either side's byte layouts fails every test.
+    void expectGlobalsReadAsTheDeviceHoldsThem(unsigned deviceType)
+    {
+        Tolvane::TolvaneProtocol reader(io.get(), deviceType);
+        ASSERT_TRUE(awaitCondition([&] { return reader.getLinkState() == Tolvane::Connected; }));
+        Tolvane::TolvaneData::GlobalsMap read;
+        ASSERT_TRUE(reader.getGlobals(read).ok);
+        EXPECT_EQ(read, device.globals()) << "the host does not read the device's globals as it holds them";
+        reportsBeforeTest = bus.writtenReports(deviceId).size();
+    }
+
+    size_t reportsBeforeTest = 0;
+
+public:
     Simulation::SimulatedHidBus bus;
     Simulation::SimulatedLowrigDevice device;
     Simulation::DeviceId deviceId = -1;

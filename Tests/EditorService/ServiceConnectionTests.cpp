@@ -46,25 +46,29 @@ TEST_F(ServiceConnection, ATransportFailureDuringAFirmwareUpdateIsIgnored)
 TEST_F(ServiceConnection, ADisconnectWaitsForATaskInsideAProtocolCallBeforeTheConnectionGoes)
 {
     startAndAwait(LowrigEditorService::Idle);
-    std::atomic<bool> connectionWhenResumed{false};
+    const Simulation::DeviceId used = device->currentDeviceId();
+    // The device is closed only after its connection was destroyed.
+    std::atomic<bool> openWhenResumed{false};
     // The download's progress runs inside the protocol's command: hold it there.
     const auto hold = [&](double)
     {
         if (gate.reached())
             return;
         gate.pass();
-        connectionWhenResumed = app->hasConnection();
+        openWhenResumed = bus.openHandleCount(used) == 1;
     };
     ASSERT_TRUE(service().beginFirmwareUpdate(archiveWith(firmwareImage(1, 2, 4, 2000)), hold).ok);
     ASSERT_TRUE(awaitCondition([&] { return gate.reached(); }));
 
     device->detach();
-    ASSERT_TRUE(awaitCondition([&] { return app->heardEvent("disconnect entered"); }));
-    EXPECT_FALSE(happensSoon([&] { return app->heardEvent("disconnect returned"); }));
+    // disconnect has begun once the service holds no protocol.
+    Tolvane::TolvaneData::FirmwareVersionInfo version;
+    ASSERT_TRUE(awaitCondition([&] { return !service().getFirmwareVersionInfo(version); }));
+    EXPECT_FALSE(happensSoon([&] { return bus.openHandleCount(used) == 0; }));
     gate.open();
 
-    ASSERT_TRUE(awaitCondition([&] { return app->heardEvent("connection destroyed"); }));
-    EXPECT_TRUE(connectionWhenResumed);
+    ASSERT_TRUE(awaitCondition([&] { return bus.openHandleCount(used) == 0; }));
+    EXPECT_TRUE(openWhenResumed);
     // The download failed on the vanished device.
     ASSERT_TRUE(awaitState(LowrigEditorService::ErrorState));
     EXPECT_EQ(service().getErrorMessage(), "Failed to update DSP firmware");
@@ -73,6 +77,16 @@ TEST_F(ServiceConnection, ADisconnectWaitsForATaskInsideAProtocolCallBeforeTheCo
 TEST_F(ServiceConnection, RemovingTheDeviceWhileATaskRunsDisconnectsFirstAndTheTaskLeavesTheNextDeviceAlone)
 {
     startAndAwait(LowrigEditorService::Idle);
+    const Simulation::DeviceId used = device->currentDeviceId();
+    // Whether the device was still open when the service went NotConnected.
+    std::atomic<int> openAtDisconnect{-1};
+    LowrigEditorService::Listener disconnectWatch;
+    disconnectWatch.stateChanged = [&](State state)
+    {
+        if (state == LowrigEditorService::NotConnected)
+            openAtDisconnect = bus.openHandleCount(used);
+    };
+    service().addListener(&disconnectWatch);
     std::atomic<bool> backupDone{false};
     ASSERT_TRUE(
         service()
@@ -81,10 +95,11 @@ TEST_F(ServiceConnection, RemovingTheDeviceWhileATaskRunsDisconnectsFirstAndTheT
     ASSERT_TRUE(awaitCondition([&] { return gate.reached(); }));
 
     device->detach();
-    ASSERT_TRUE(awaitCondition([&] { return app->heardEvent("connection destroyed"); }));
-    EXPECT_EQ(app->events(), (std::vector<std::string>{"disconnect entered", "disconnect returned",
-                                                       "connection destroyed"}));
+    ASSERT_TRUE(awaitCondition([&] { return bus.openHandleCount(used) == 0; }));
+    EXPECT_EQ(openAtDisconnect, 1);
+    EXPECT_FALSE(app->hasConnection());
     EXPECT_EQ(service().getState(), LowrigEditorService::NotConnected);
+    service().removeListener(&disconnectWatch);
 
     // The backup goes on after its device has gone; then the device is attached again.
     gate.open();
@@ -112,7 +127,7 @@ TEST_F(ServiceConnection, RemovingTheDeviceDuringTheSettleWaitEndsTheRefreshQuie
     ASSERT_TRUE(awaitCondition([&] { return record.states().size() == 3; }));
 
     device->detach();
-    ASSERT_TRUE(awaitCondition([&] { return app->heardEvent("connection destroyed"); }));
+    ASSERT_TRUE(awaitCondition([&] { return !app->hasConnection(); }));
     EXPECT_EQ(service().getState(), LowrigEditorService::NotConnected);
     Tolvane::TolvaneData::FirmwareVersionInfo version;
     EXPECT_FALSE(service().getFirmwareVersionInfo(version));

@@ -45,6 +45,7 @@ TEST_F(ServiceFirmware, TheBuiltInImageIsInstalledAndTheDeviceRefreshedWhenItCom
 {
     startAndAwait(LowrigEditorService::FirmwareUpdateRequired, oldDevice());
     CapturedLog log;
+    const Simulation::DeviceId firstAttachment = device->currentDeviceId();
     std::mutex progressLock;
     std::vector<double> progress;
     const size_t statesBefore = record.states().size();
@@ -60,14 +61,14 @@ TEST_F(ServiceFirmware, TheBuiltInImageIsInstalledAndTheDeviceRefreshedWhenItCom
     ASSERT_TRUE(
         awaitCondition([&] { return app->connectionsMade() == 2 && record.dataRefreshedCount() == 2; }));
     ASSERT_TRUE(awaitState(LowrigEditorService::Idle));
+    expectServiceHoldsTheDevicesParameters();
     EXPECT_EQ(
         statesFrom(record.states(), statesBefore),
         (std::vector<State>{LowrigEditorService::UpdatingFirmware, LowrigEditorService::UpdatingFirmware,
                             LowrigEditorService::AwaitingReconnect, LowrigEditorService::Idle,
                             LowrigEditorService::Refreshing, LowrigEditorService::Refreshing,
                             LowrigEditorService::Idle}));
-    EXPECT_EQ(app->events(), (std::vector<std::string>{"disconnect entered", "disconnect returned",
-                                                       "connection destroyed"}));
+    EXPECT_EQ(bus.openHandleCount(firstAttachment), 0);
     EXPECT_EQ(device->restartCount(), 1);
     EXPECT_EQ(device->dspVersion().major, 1);
     EXPECT_EQ(device->dspVersion().minor, 2);
@@ -118,7 +119,7 @@ TEST_F(ServiceFirmware, ADeviceThatNeverComesBackTimesOutAfterItsRemoval)
     startAndAwait(LowrigEditorService::Idle, deviceConfig, config);
     ASSERT_TRUE(service().beginFirmwareUpdate(archiveWith(firmwareImage(1, 2, 4)), {}).ok);
 
-    ASSERT_TRUE(awaitCondition([&] { return app->heardEvent("connection destroyed"); }));
+    ASSERT_TRUE(awaitCondition([&] { return !app->hasConnection(); }));
     // The removal leaves the waiting update alone.
     EXPECT_FALSE(record.heard(LowrigEditorService::NotConnected));
     ASSERT_TRUE(awaitState(LowrigEditorService::ErrorState));
@@ -154,6 +155,7 @@ TEST_F(ServiceFirmware, AnArchiveWithoutAnImageGoesStraightToTheRefresh)
     ASSERT_TRUE(service().beginFirmwareUpdate(LowrigArchive{}, {}).ok);
     ASSERT_TRUE(awaitCondition([&] { return record.dataRefreshedCount() == 2; }));
     ASSERT_TRUE(awaitState(LowrigEditorService::Idle));
+    expectServiceHoldsTheDevicesParameters();
     EXPECT_EQ(
         statesFrom(record.states(), statesBefore),
         (std::vector<State>{LowrigEditorService::UpdatingFirmware, LowrigEditorService::UpdatingFirmware,
@@ -207,5 +209,6 @@ TEST_F(ServiceFirmware, AnUpdateFromErrorStateWorksOverALinkThatFailed)
     ASSERT_TRUE(
         awaitCondition([&] { return app->connectionsMade() == 2 && record.dataRefreshedCount() == 2; }));
     ASSERT_TRUE(awaitState(LowrigEditorService::Idle));
+    expectServiceHoldsTheDevicesParameters();
     EXPECT_EQ(device->dspVersion().minor, 3);
 }

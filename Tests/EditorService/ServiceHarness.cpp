@@ -1,8 +1,11 @@
 #include "ServiceHarness.h"
 
 #include "Await.h"
+#include "HostFirmwareGuard.h"
 #include "SimulatedDevice/DeviceFirmwareFormat.h"
+#include "SimulatedDevice/DeviceWire.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace ServiceTesting
@@ -86,10 +89,10 @@ void Gate::pass()
 }
 
 DeviceApplication::DeviceApplication(Simulation::SimulatedHidBus& bus, const Lowrig::ServiceConfig& config,
-                                     Tolvane::ProtocolTimeouts protocolTimeouts)
-    : timeouts(protocolTimeouts), editorService(std::make_unique<LowrigEditorService>(&config)),
-      deviceManager(std::make_unique<Tolvane::USBDeviceManager>(
-          this, std::vector<uint32_t>{0x003F04D8, 0x003C04D8}, bus)),
+                                     Tolvane::ProtocolTimeouts timeouts)
+    : editorService(std::make_unique<LowrigEditorService>(&config)),
+      policy(std::make_unique<Lowrig::DeviceConnectionPolicy>(*editorService, bus,
+                                                              Lowrig::ConnectionOptions{20, timeouts})),
       scanThread([this] { scanLoop(); })
 {
 }
@@ -100,39 +103,26 @@ DeviceApplication::~DeviceApplication()
     scanThread.join();
     std::lock_guard<std::mutex> guard(appLock);
     editorService.reset();
-    connection.reset();
-    connectionPresent = false;
-    deviceManager.reset();
+    policy.reset();
 }
 
 void DeviceApplication::destroyService()
 {
+    scanning = false;
     std::lock_guard<std::mutex> guard(appLock);
     editorService.reset();
+}
+
+bool DeviceApplication::hasConnection()
+{
+    std::lock_guard<std::mutex> guard(appLock);
+    return policy->getDeviceInUse() != nullptr;
 }
 
 int DeviceApplication::linkState()
 {
     std::lock_guard<std::mutex> guard(appLock);
-    return connection ? connection->protocol->getLinkState() : -1;
-}
-
-std::vector<std::string> DeviceApplication::events()
-{
-    std::lock_guard<std::mutex> guard(eventLock);
-    return eventList;
-}
-
-bool DeviceApplication::heardEvent(const std::string& event)
-{
-    const auto list = events();
-    return std::find(list.begin(), list.end(), event) != list.end();
-}
-
-void DeviceApplication::addEvent(const std::string& event)
-{
-    std::lock_guard<std::mutex> guard(eventLock);
-    eventList.push_back(event);
+    return policy->getLinkState();
 }
 
 void DeviceApplication::scanLoop()
@@ -142,47 +132,23 @@ void DeviceApplication::scanLoop()
         if (scanning)
         {
             std::lock_guard<std::mutex> guard(appLock);
-            deviceManager->scan();
+            policy->scan();
+            // A new device object is made while the old one still exists, or after a scan that saw
+            // none in use, so a change of the pointer is a new device in use.
+            Tolvane::IUSBHIDDevice* now = policy->getDeviceInUse();
+            if (now != nullptr && now != deviceInUse)
+                ++connections;
+            deviceInUse = now;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-}
-
-void DeviceApplication::deviceAdded(Tolvane::IUSBHIDDevice* device)
-{
-    if (connection)
-        return;
-    connection = std::make_unique<Connection>();
-    connection->device = device;
-    connection->packetIO = std::make_unique<Tolvane::TolvaneUSBPacketIO>(device, 20);
-    connection->protocol =
-        std::make_unique<Tolvane::TolvaneProtocol>(connection->packetIO.get(), 2, timeouts);
-    connectionPresent = true;
-    ++connections;
-    if (editorService)
-        editorService->connect(connection->protocol.get());
-}
-
-void DeviceApplication::deviceRemoved(Tolvane::IUSBHIDDevice* device)
-{
-    if (connection && connection->device == device)
-    {
-        addEvent("disconnect entered");
-        if (editorService)
-            editorService->disconnect();
-        addEvent("disconnect returned");
-        connection.reset();
-        connectionPresent = false;
-        addEvent("connection destroyed");
-    }
-    device->close();
 }
 
 void ServiceTest::start(Simulation::SimulatedLowrigConfig deviceConfig, const Lowrig::ServiceConfig& config,
                         const Preparation& prepare)
 {
     startApplication(config);
-    device = std::make_unique<Simulation::SimulatedLowrigDevice>(deviceConfig);
+    device = std::make_unique<Simulation::SimulatedLowrigDevice>(withHostFirmwareGuard(deviceConfig));
     if (prepare)
         prepare(*device);
     device->attach(bus);
@@ -199,6 +165,28 @@ void ServiceTest::startAndAwait(State endState, Simulation::SimulatedLowrigConfi
 {
     start(deviceConfig, config, prepare);
     ASSERT_TRUE(awaitAttachRefreshEnd(endState)) << "state " << service().getState();
+    // So that a fault in either side's byte layouts fails every test that starts this way.
+    if (endState == LowrigEditorService::Idle)
+        expectServiceHoldsTheDevicesParameters();
+}
+
+void ServiceTest::expectServiceHoldsTheDevicesParameters()
+{
+    const Simulation::GlobalsMap held = device->globals();
+    for (int32_t key = Lowrig::PercentA; key <= Lowrig::OutputSelect; ++key)
+    {
+        Lowrig::ParameterInfo info;
+        Lowrig::ParameterValue value;
+        if (held.count(key) == 0 ||
+            !service().getParameterInfo(static_cast<Lowrig::LowrigParamID>(key), info).ok)
+            continue;
+        ASSERT_TRUE(service().getParameterValue(info.id, value).ok);
+        const float deviceValue = Simulation::Wire::floatOf(held.at(key));
+        // Integer parameters read as the nearest whole number, halves away from zero.
+        const double expected =
+            info.valueType == Lowrig::LowrigParamMap::FloatValue ? deviceValue : std::round(deviceValue);
+        EXPECT_EQ(value.value, expected) << "parameter " << key;
+    }
 }
 
 bool ServiceTest::awaitState(State state, std::chrono::milliseconds timeout)

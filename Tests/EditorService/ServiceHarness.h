@@ -1,8 +1,7 @@
 #pragma once
 
-#include "DeviceLink/TolvaneUSBPacketIO.h"
-#include "DeviceLink/USBDeviceManager.h"
 #include "DeviceProtocol/TolvaneProtocol.h"
+#include "EditorService/DeviceConnectionPolicy.h"
 #include "EditorService/LowrigEditorService.h"
 #include "SimulatedDevice/SimulatedHidBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
@@ -62,55 +61,39 @@ private:
     std::atomic<bool> opened{false};
 };
 
-// Plays the application's part: a device manager over the simulated bus, scanned on a thread of its
-// own that stands for the GUI thread, and one connection (transport and protocol) for the device in
-// use, connected to and disconnected from the service in the application's order. It owns the
-// service and, like the application, destroys it before the connection.
-class DeviceApplication : public Tolvane::USBDeviceManager::Handler
+// Plays the application's part: the device connection policy over the simulated bus, scanned on a
+// thread of its own that stands for the GUI thread. It owns the service and, like the application,
+// destroys it before the connection.
+class DeviceApplication
 {
 public:
     DeviceApplication(Simulation::SimulatedHidBus& bus, const Lowrig::ServiceConfig& config,
                       Tolvane::ProtocolTimeouts timeouts = shortProtocolTimeouts());
-    ~DeviceApplication() override;
+    ~DeviceApplication();
 
     LowrigEditorService& service() { return *editorService; }
 
     // Scanning every few milliseconds on the application's thread; on from construction.
     void setScanning(bool on) { scanning = on; }
-    // Destroys the service now, as at shut-down, while the connection is still up.
+    // Stops scanning and destroys the service now, as at shut-down, while the connection is up.
     void destroyService();
 
-    bool hasConnection() const { return connectionPresent; }
+    // Not from the service's worker thread: a scan may be waiting for it.
+    bool hasConnection();
     // The link state of the connection's protocol, or -1 without a connection.
     int linkState();
+    // How many times a device became the device in use.
     int connectionsMade() const { return connections; }
-    // "disconnect entered", "disconnect returned", "connection destroyed" in the order they happened.
-    std::vector<std::string> events();
-    bool heardEvent(const std::string& event);
 
 private:
-    struct Connection
-    {
-        Tolvane::IUSBHIDDevice* device = nullptr;
-        std::unique_ptr<Tolvane::TolvaneUSBPacketIO> packetIO;
-        std::unique_ptr<Tolvane::TolvaneProtocol> protocol;
-    };
-
-    void deviceAdded(Tolvane::IUSBHIDDevice* device) override;
-    void deviceRemoved(Tolvane::IUSBHIDDevice* device) override;
     void scanLoop();
-    void addEvent(const std::string& event);
 
-    const Tolvane::ProtocolTimeouts timeouts;
     // Guards the members below against the test thread; held by every scan.
     std::mutex appLock;
     std::unique_ptr<LowrigEditorService> editorService;
-    std::unique_ptr<Connection> connection;
-    std::unique_ptr<Tolvane::USBDeviceManager> deviceManager;
+    std::unique_ptr<Lowrig::DeviceConnectionPolicy> policy;
+    Tolvane::IUSBHIDDevice* deviceInUse = nullptr;
     std::atomic<int> connections{0};
-    std::atomic<bool> connectionPresent{false};
-    std::mutex eventLock;
-    std::vector<std::string> eventList;
     std::atomic<bool> scanning{true};
     std::atomic<bool> stopping{false};
     std::thread scanThread;
@@ -154,6 +137,8 @@ protected:
     bool awaitState(State state, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
     // Waits until the refresh after the attach (Idle, Refreshing twice) has ended in state.
     bool awaitAttachRefreshEnd(State state);
+    // Every parameter the device holds reads from the service as the device's value.
+    void expectServiceHoldsTheDevicesParameters();
     // Opens the gate, then takes everything down in the application's order.
     void TearDown() override;
 

@@ -9,12 +9,8 @@ set -euo pipefail
 editor=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
-# An X server of its own, so that the pointer reaches this editor and no other test's window.
-if [ -z "${LOWRIG_END_TO_END_DISPLAY:-}" ]; then
-  LOWRIG_END_TO_END_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$@"
-fi
-
 source "$here/../../scripts/lib/editor-session.sh"
+session_own_display "$0" "$@"
 folder=$(mktemp -d)
 trap 'session_stop; rm -rf "$folder"' EXIT
 
@@ -36,16 +32,16 @@ session_await "the window" 20 session_find_window || fail "no window"
 session_await "the refresh" 30 session_log_has "Starting refresh" || fail "no refresh started"
 session_await "the device's values on screen" 30 session_shows_values || fail "the values never showed"
 
-# Knob B (skin 36, 172, 73 x 78) from its default 50 %: 60 pixels up at 200 pixels per range is 80 %.
+# Knob B (skin 36, 172, 73 x 78) from the device's 25 %: 60 pixels up at 200 pixels per range is 55 %.
 session_drag 72 211 -60
-session_await "knob B's value sent" 10 session_log_has 'setParameterValue\(519,0\.8' ||
+session_await "knob B's value sent" 10 session_log_has 'setParameterValue\(519,0\.55' ||
   fail "knob B's drag did not reach the device"
-session_await "the device holding knob B's value" 10 session_log_has 'Simulated device: parameter 519 set to 0\.8' ||
+session_await "the device holding knob B's value" 10 session_log_has 'Simulated device: parameter 519 set to 0\.55' ||
   fail "the device did not receive knob B's value"
 
 # The drag gave knob B the keyboard focus; the up arrow adds one step of 1 %.
 xdotool key Up
-session_await "knob B's key step sent" 10 session_log_has 'setParameterValue\(519,0\.81' ||
+session_await "knob B's key step sent" 10 session_log_has 'setParameterValue\(519,0\.56' ||
   fail "the up arrow on knob B did not reach the device"
 
 # Knob A (skin 133, 172, 73 x 78): a notch down and one up, so that one of them moves it wherever

@@ -1,14 +1,11 @@
 #include "Await.h"
-#include "DeviceData/ByteOrder.h"
-#include "DeviceData/TolvaneData.h"
-#include "DeviceProtocol/FirmwareGuard.h"
-#include "DeviceProtocol/TolvaneMessages.h"
+#include "RawHost.h"
+#include "SimulatedDevice/DeviceBlocks.h"
 #include "SimulatedDevice/DeviceFirmwareFormat.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
-#include "SimulatedDevice/SimulatedLowrigDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -17,68 +14,20 @@ using Simulation::SimulatedLowrigDevice;
 
 namespace
 {
-// The host's side written by hand, to reach the device with messages the protocol never sends.
-class RawHost
+const std::array<uint8_t, 4> testGuard{0x11, 0x22, 0x33, 0x44};
+
+Simulation::SimulatedLowrigConfig guardedConfig()
 {
-public:
-    explicit RawHost(Simulation::SimulatedLowrigConfig config = {}) : device(config)
-    {
-        device.attach(bus);
-        handle = bus.openPath(device.currentPath().c_str());
-    }
-    ~RawHost() { bus.close(handle); }
+    Simulation::SimulatedLowrigConfig config;
+    config.firmwareGuard = testGuard;
+    return config;
+}
 
-    // Sends one message and returns the reply (or nothing when none comes within timeoutMs).
-    std::vector<uint8_t> exchange(const std::vector<uint8_t>& message, int timeoutMs = 1000)
-    {
-        send(message);
-        return receive(timeoutMs);
-    }
-
-    void send(const std::vector<uint8_t>& message)
-    {
-        std::vector<uint8_t> report{0};
-        report.insert(report.end(), message.begin(), message.end());
-        bus.write(handle, report.data(), report.size());
-    }
-
-    std::vector<uint8_t> receive(int timeoutMs)
-    {
-        uint8_t buffer[64];
-        const int length = bus.readTimeout(handle, buffer, sizeof(buffer), timeoutMs);
-        return length > 0 ? std::vector<uint8_t>(buffer, buffer + length) : std::vector<uint8_t>{};
-    }
-
-    // Writes a whole block and returns the reply to its end message.
-    uint8_t writeBlock(uint8_t type, uint16_t index, const std::vector<uint8_t>& bytes, uint16_t words,
-                       uint16_t checksum)
-    {
-        exchange({TRANSFER_START, 0});
-        for (size_t offset = 0; offset < bytes.size(); offset += 62)
-        {
-            const size_t chunk = std::min<size_t>(62, bytes.size() - offset);
-            std::vector<uint8_t> message{TRANSFER_DATA, static_cast<uint8_t>(chunk)};
-            message.insert(message.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                           bytes.begin() + static_cast<std::ptrdiff_t>(offset + chunk));
-            exchange(message);
-        }
-        std::vector<uint8_t> end{TRANSFER_END, 7, type, 0, 0, 0, 0, 0, 0};
-        writeUInt16LE(end.data() + 3, index);
-        writeUInt16LE(end.data() + 5, words);
-        writeUInt16LE(end.data() + 7, checksum);
-        return exchange(end).at(0);
-    }
-
-    Simulation::SimulatedHidBus bus;
-    SimulatedLowrigDevice device;
-    hid_device* handle = nullptr;
-};
-
-std::vector<uint8_t> encodedGlobals(const TolvaneData::GlobalsMap& map)
+std::vector<uint8_t> firmwareStart(const std::array<uint8_t, 4>& guard)
 {
-    std::vector<uint8_t> block(TolvaneData::globalsBlockSize);
-    TolvaneData::encodeGlobals(map, block.data());
-    return block;
+    std::vector<uint8_t> start{FIRMWARE_START, 5, 0};
+    start.insert(start.end(), guard.begin(), guard.end());
+    return start;
 }
 } // namespace
 
@@ -114,9 +63,12 @@ TEST(SimulatedDevice, UnknownBlockOrSlotIsRefusedAtTheReadRequest)
 TEST(SimulatedDevice, WriteIsStoredOnlyWithMatchingWordsChecksumAndBlock)
 {
     RawHost host;
-    const TolvaneData::GlobalsMap original = host.device.globals();
-    const auto block = encodedGlobals({{512, bitsFromFloat(0.1f)}});
-    const uint16_t checksum = TolvaneData::bsdChecksum(block.data(), block.size());
+    const Simulation::GlobalsMap original = host.device.globals();
+    // One entry, key 512 = 0.1f (0x3DCCCCCD), then unused entries (key -1, value 0).
+    std::vector<uint8_t> block{0x00, 0x02, 0x00, 0x00, 0xCD, 0xCC, 0xCC, 0x3D};
+    for (int entry = 1; entry < 128; ++entry)
+        block.insert(block.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
+    const uint16_t checksum = Simulation::Blocks::checksum(block.data(), block.size());
 
     EXPECT_EQ(host.writeBlock(1, 0, block, 256, static_cast<uint16_t>(checksum + 1)), NACK);
     EXPECT_EQ(host.writeBlock(1, 0, block, 255, checksum), NACK);
@@ -125,34 +77,46 @@ TEST(SimulatedDevice, WriteIsStoredOnlyWithMatchingWordsChecksumAndBlock)
     EXPECT_EQ(host.device.globals(), original);
 
     EXPECT_EQ(host.writeBlock(1, 0, block, 256, checksum), ACK);
-    EXPECT_EQ(host.device.globals(), (TolvaneData::GlobalsMap{{512, bitsFromFloat(0.1f)}}));
+    EXPECT_EQ(host.device.globals(), (Simulation::GlobalsMap{{512, 0x3DCCCCCDu}}));
+    EXPECT_EQ(host.readBlock(1, 0), block);
 }
 
-TEST(SimulatedDevice, FirmwareStartNeedsTheGuardAndDspZero)
+TEST(SimulatedDevice, FirmwareStartNeedsTheConfiguredGuardAndDspZero)
 {
-    RawHost host;
-    std::vector<uint8_t> start{FIRMWARE_START, 5, 0};
-    start.insert(start.end(), firmwareGuard.begin(), firmwareGuard.end());
-    auto wrongGuard = start;
+    RawHost host(guardedConfig());
+    auto wrongGuard = firmwareStart(testGuard);
     wrongGuard[6] ^= 1;
-    auto wrongDsp = start;
+    auto wrongDsp = firmwareStart(testGuard);
     wrongDsp[2] = 1;
     EXPECT_EQ(host.exchange(wrongGuard).at(0), NACK);
     EXPECT_EQ(host.exchange(wrongDsp).at(0), NACK);
-    EXPECT_EQ(host.exchange(start).at(0), ACK);
+    EXPECT_EQ(host.exchange(firmwareStart({0, 0, 0, 0})).at(0), NACK);
+    EXPECT_EQ(host.exchange(firmwareStart(testGuard)).at(0), ACK);
 }
 
 TEST(SimulatedDevice, ControlTurnedOnTheDeviceIsReportedAndStored)
 {
     RawHost host;
-    host.device.sendParameterChanged(513, 3.0f);
+    host.device.turnKnob(513, 3.0f);
     const auto message = host.receive(1000);
-    ASSERT_GE(message.size(), 10u);
+    // Address 513 = 0x0201, two bytes not read, 3.0f = 0x40400000.
+    const std::vector<uint8_t> expected{PARAMETER_CHANGED, 8, 0x01, 0x02, 0, 0, 0x00, 0x00, 0x40, 0x40};
+    ASSERT_GE(message.size(), expected.size());
+    EXPECT_EQ(std::vector<uint8_t>(message.begin(), message.begin() + 10), expected);
+    EXPECT_EQ(host.device.globals().at(513), 0x40400000u);
+}
+
+TEST(SimulatedDevice, KnobWithoutAGlobalsEntryIsReportedButNotStored)
+{
+    RawHost host;
+    const Simulation::GlobalsMap before = host.device.globals();
+    host.device.turnKnob(600, 1.0f);
+    const auto message = host.receive(1000);
+    ASSERT_GE(message.size(), 4u);
     EXPECT_EQ(message[0], PARAMETER_CHANGED);
-    EXPECT_EQ(message[1], 8);
-    EXPECT_EQ(readUInt16LE(message.data() + 2), 513);
-    EXPECT_EQ(readFloatLE(message.data() + 6), 3.0f);
-    EXPECT_EQ(floatFromBits(host.device.globals().at(513)), 3.0f);
+    EXPECT_EQ(message[2], 0x58);
+    EXPECT_EQ(message[3], 0x02);
+    EXPECT_EQ(host.device.globals(), before);
 }
 
 TEST(SimulatedDevice, ReplyLatencyHoldsTheReplyBack)
@@ -182,13 +146,11 @@ TEST(SimulatedDevice, ReattachesUnderANewIdAndPath)
 
 TEST(SimulatedDevice, DestroyedWhileOffTheBusForARestartStopsWaiting)
 {
-    Simulation::SimulatedLowrigConfig config;
+    Simulation::SimulatedLowrigConfig config = guardedConfig();
     config.detachAfterFirmwareMs = 0;
     config.restartDelayMs = 600000;
     auto host = std::make_unique<RawHost>(config);
-    std::vector<uint8_t> start{FIRMWARE_START, 5, 0};
-    start.insert(start.end(), firmwareGuard.begin(), firmwareGuard.end());
-    ASSERT_EQ(host->exchange(start).at(0), ACK);
+    ASSERT_EQ(host->exchange(firmwareStart(testGuard)).at(0), ACK);
     const auto image = Simulation::buildDeviceFirmwareImage(1, 4, 0, std::vector<uint8_t>(30, 7));
     std::vector<uint8_t> chunk{FIRMWARE_DATA, static_cast<uint8_t>(image.size())};
     chunk.insert(chunk.end(), image.begin(), image.end());

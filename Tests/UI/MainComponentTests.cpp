@@ -155,10 +155,10 @@ TEST_F(MainComponentTest, TabAndFocusLossCommitTheTypedLevel)
     level.showEditor();
     auto* editor = level.getCurrentTextEditor();
     ASSERT_NE(editor, nullptr);
-    editor->setText("-6,5", false);
+    editor->setText("-7,5", false);
     // What the in-place editor does when it loses the focus, to Tab or to a click elsewhere.
     static_cast<juce::Component&>(level).inputAttemptWhenModal();
-    EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, -6.5f); }));
+    EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, -7.5f); }));
     EXPECT_FALSE(level.isBeingEdited());
 }
 
@@ -351,7 +351,8 @@ TEST_F(MainComponentTest, DoubleClickingKnobASendsItsDefault)
     const juce::Point<float> press{30, 30};
     knob.mouseDown(mouseEventAt(knob, press, press));
     knob.mouseDrag(dragEvent(knob, press, 0, 100));
-    ASSERT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::PercentA, 0.5f); }));
+    ASSERT_TRUE(
+        dispatchUntil([&] { return deviceLatest(Lowrig::PercentA, factoryValue(Lowrig::PercentA) - 0.5f); }));
 
     knob.mouseDoubleClick(mouseEventAt(knob, press, press, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::PercentA, 1.0f); }));
@@ -364,16 +365,20 @@ TEST_F(MainComponentTest, TheRoutingDrawingFollowsTheStageSelectors)
     {
         return main->createComponentSnapshot(main->getLocalBounds()).getPixelAt(x, y);
     };
-    // The device's defaults tap AMP (5) for both stages.
-    EXPECT_TRUE(isWhite(pixel(458, 140)));
-    EXPECT_FALSE(isWhite(pixel(245, 140)));
-
-    ASSERT_TRUE(main->setParameter(Lowrig::StageSelectA, {ParameterValue::Integer, 2}));
-    ASSERT_TRUE(dispatchUntil([&] { return widget<SimpleImageButton>("516").getText() == "DYNA"; }));
+    // The device's factory state taps DYNA (2) for stage A and CAB (6) for stage B.
+    ASSERT_EQ(factoryValue(Lowrig::StageSelectA), 2.0f);
+    ASSERT_EQ(factoryValue(Lowrig::StageSelectB), 6.0f);
     EXPECT_TRUE(isWhite(pixel(245, 140)));
     EXPECT_TRUE(isWhite(pixel(400, 162)));
-    EXPECT_TRUE(isWhite(pixel(458, 100)));
+    EXPECT_TRUE(isWhite(pixel(557, 100)));
     EXPECT_FALSE(isWhite(pixel(458, 140)));
+
+    ASSERT_TRUE(main->setParameter(Lowrig::StageSelectA, {ParameterValue::Integer, 5}));
+    ASSERT_TRUE(dispatchUntil([&] { return widget<SimpleImageButton>("516").getText() == "AMP"; }));
+    EXPECT_TRUE(isWhite(pixel(458, 140)));
+    EXPECT_TRUE(isWhite(pixel(500, 162)));
+    EXPECT_FALSE(isWhite(pixel(245, 140)));
+    EXPECT_FALSE(isWhite(pixel(400, 162)));
 }
 
 TEST(RoutingPath, StageValuesPickTheTapsAndRunToTheOutputs)
@@ -423,9 +428,19 @@ TEST_F(MainComponentTest, AfterTheRefreshTheControlsShowTheDeviceAndTheOverlayIs
     EXPECT_EQ(widget<SimpleLabel>("statusLine").getText(),
               "Editor Version: 1.2.1.0   -   Firmware Version: 1.2.0");
     EXPECT_FALSE(child("overlay")->isVisible());
-    EXPECT_EQ(widget<SimpleImageButton>("514").getText(), "SOLID STATE");
-    EXPECT_EQ(widget<SimpleImageButton>("518").getText(), "AMP");
-    EXPECT_EQ(widget<SimpleEditLabel>("517").getText(), "0.0 dB");
+    EXPECT_EQ(widget<FilmStripKnob>("512").getValue(), factoryValue(Lowrig::PercentA));
+    EXPECT_EQ(widget<FilmStripKnob>("519").getValue(), factoryValue(Lowrig::PercentB));
+    EXPECT_EQ(widget<SimpleEditLabel>("517").getText(),
+              juce::String(factoryValue(Lowrig::LevelDb), 1) + " dB");
+    // The names of the device's factory choices: 4, 0, 1, 2, 6 and 0.
+    const std::pair<const char*, const char*> selectors[] = {
+        {"513", "SVT"}, {"514", "NONE"}, {"515", "DI"}, {"516", "DYNA"}, {"518", "CAB"}, {"520", "OUT"}};
+    for (const auto& [id, name] : selectors)
+        EXPECT_EQ(widget<SimpleImageButton>(id).getText(), name) << id;
+    for (unsigned slot = 0; slot < Simulation::cabinetSlotCount; ++slot)
+        EXPECT_EQ(widget<SimpleImageButton>("cabinet" + juce::String(slot)).getText(),
+                  juce::String(Simulation::factoryCabinetNames()[slot]))
+            << slot;
 }
 
 TEST_F(MainComponentTest, TheOverlayAndTheTitleBarStayAboveTheControls)
@@ -471,7 +486,8 @@ TEST_F(OldFirmwareTest, FirmwareUpdateRequiredShowsTheNoticeAndAWhiteMenuUntilTh
     EXPECT_EQ(widget<SimpleLabel>("statusLine").getText(),
               "Editor Version: 1.2.1.0   -   Firmware Version: 1.1.9");
 
-    rig.service.disconnect();
+    rig.device.detach();
+    rig.scan();
     ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine1() == "Not Connected"; }));
     EXPECT_EQ(menu.getTextColour(false), juce::Colour(0xffaaaaaa));
     EXPECT_EQ(menu.getTextColour(true), juce::Colour(0xffffffff));

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "DeviceLink/TolvaneUSBPacketIO.h"
-#include "DeviceLink/USBDeviceManager.h"
-#include "DeviceProtocol/TolvaneProtocol.h"
 #include "DispatchUntil.h"
+#include "EditorService/DeviceConnectionPolicy.h"
 #include "EditorService/LowrigEditorService.h"
+#include "SimulatedDevice/DeviceWire.h"
 #include "SimulatedDevice/SimulatedHidBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 #include "UI/Main/MainComponent.h"
@@ -17,40 +16,33 @@
 #include <memory>
 #include <vector>
 
-// The editor service over a simulated Lowrig device on a simulated HID bus, connected the way the
-// application connects the device in use, with waits short enough for tests. The test's thread is
-// the GUI thread.
+// The value the simulated device holds for a parameter when it leaves the factory.
+inline float factoryValue(int32_t key)
+{
+    return Simulation::Wire::floatOf(Simulation::factoryGlobals().at(key));
+}
+
+// The editor service over a simulated Lowrig device on a simulated HID bus, connected by the
+// application's device connection policy, with waits short enough for tests. The test's thread is
+// the GUI thread; it scans when it wants the policy to see the bus.
 class SimulatedEditorRig
 {
 public:
     explicit SimulatedEditorRig(Simulation::SimulatedLowrigConfig deviceConfig = {})
-        : device(deviceConfig), service(&serviceConfig())
+        : device(deviceConfig), service(&serviceConfig()), policy(service, bus, connectionOptions())
     {
     }
-    // The service goes first, then the connection, then the device: the application's order.
-    ~SimulatedEditorRig()
-    {
-        service.disconnect();
-        protocol.reset();
-        transport.reset();
-        hidDevice.reset();
-    }
+    // The service lets go of the connection first, then the connection goes, then the device.
+    ~SimulatedEditorRig() { service.disconnect(); }
 
-    // Attaches the device and hands a new connection to the service, which starts its refresh.
+    // Attaches the device; the scan hands a new connection to the service, which starts its refresh.
     void connect()
     {
         device.attach(bus);
-        const auto path = device.currentPath();
-        auto* handle = bus.openPath(path.c_str());
-        ASSERT_NE(handle, nullptr);
-        hidDevice = std::make_unique<Tolvane::USBDeviceManager::HIDDevice>(bus, handle, path, 0x04D8, 0x003F);
-        transport = std::make_unique<Tolvane::TolvaneUSBPacketIO>(hidDevice.get(), 20);
-        Tolvane::ProtocolTimeouts timeouts;
-        timeouts.transactionMs = 1000;
-        timeouts.pingMs = 500;
-        protocol = std::make_unique<Tolvane::TolvaneProtocol>(transport.get(), 2, timeouts);
-        service.connect(protocol.get());
+        scan();
+        ASSERT_NE(policy.getDeviceInUse(), nullptr);
     }
+    void scan() { policy.scan(); }
 
     static const Lowrig::ServiceConfig& serviceConfig()
     {
@@ -66,16 +58,19 @@ public:
         return config;
     }
 
+    static Lowrig::ConnectionOptions connectionOptions()
+    {
+        Lowrig::ConnectionOptions options;
+        options.readTimeoutMs = 20;
+        options.protocolTimeouts.transactionMs = 1000;
+        options.protocolTimeouts.pingMs = 500;
+        return options;
+    }
+
     Simulation::SimulatedHidBus bus;
     Simulation::SimulatedLowrigDevice device;
-
-private:
-    std::unique_ptr<Tolvane::USBDeviceManager::HIDDevice> hidDevice;
-    std::unique_ptr<Tolvane::TolvaneUSBPacketIO> transport;
-    std::unique_ptr<Tolvane::TolvaneProtocol> protocol;
-
-public:
     Lowrig::LowrigEditorService service;
+    Lowrig::DeviceConnectionPolicy policy;
 };
 
 // The main component over the rig, built on the test's thread, which JUCE makes its GUI thread.

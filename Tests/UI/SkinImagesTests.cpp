@@ -153,3 +153,42 @@ TEST_F(SkinImagesTest, RegisteringAnIdAgainReplacesItsNameAndDropsTheCachedImage
     images.registerImage(SkinImageID::Background, "blue");
     EXPECT_EQ(images.getImage(SkinImageID::Background).getPixelAt(0, 0), juce::Colours::blue);
 }
+
+TEST_F(SkinImagesTest, ImagesDecodedAheadAreReadAtOnceAndGiveTheSamePixels)
+{
+    auto file = buildResourceFile({{"Background.png", redPng}, {"CloseOn.png", bluePng}});
+    ASSERT_TRUE(loadSkin(readerOf(file)));
+    const auto readsAfterLoad = file->reads;
+
+    decodeSkinImagesAhead({SkinImageID::Background, SkinImageID::MinimizeOn});
+    const auto readsAhead = file->reads;
+    EXPECT_GT(readsAhead, readsAfterLoad) << "the bytes are read on the calling thread";
+
+    const auto background = getSkinImage(SkinImageID::Background);
+    EXPECT_EQ(file->reads, readsAhead) << "the request takes the decode made ahead";
+    ASSERT_TRUE(background.isValid());
+    EXPECT_EQ(background.getPixelAt(3, 2), juce::Colours::red);
+    EXPECT_TRUE(background == getSkinImage(SkinImageID::Background));
+    EXPECT_FALSE(getSkinImage(SkinImageID::MinimizeOn).isValid()) << "a missing image stays missing";
+    EXPECT_EQ(getSkinImage(SkinImageID::CloseOn).getPixelAt(0, 0), juce::Colours::blue);
+}
+
+TEST_F(SkinImagesTest, UnrecognisedBytesDecodedAheadGiveNullAndAreTriedAgain)
+{
+    auto file = buildResourceFile({{"Background.png", {1, 2, 3, 4}}});
+    ASSERT_TRUE(loadSkin(readerOf(file)));
+    decodeSkinImagesAhead({SkinImageID::Background});
+    EXPECT_FALSE(getSkinImage(SkinImageID::Background).isValid());
+    const auto reads = file->reads;
+    EXPECT_FALSE(getSkinImage(SkinImageID::Background).isValid());
+    EXPECT_GT(file->reads, reads);
+}
+
+TEST_F(SkinImagesTest, ReleasingWhileImagesAreDecodedAheadWaitsForThem)
+{
+    auto file = buildResourceFile({{"Background.png", pngOf(juce::Colours::green, 600, 400)}});
+    ASSERT_TRUE(loadSkin(readerOf(file)));
+    decodeSkinImagesAhead({SkinImageID::Background});
+    releaseSkinImages();
+    EXPECT_FALSE(getSkinImage(SkinImageID::Background).isValid());
+}

@@ -25,6 +25,8 @@ const char* describe(waverror failure)
         return "unsupported sample rate (44100, 48000, 88200, 96000, 176400 or 192000 Hz are read)";
     case waverror::UnsupportedSampleSize:
         return "unsupported sample size (8, 16, 20, 24 or 32 bits are read)";
+    case waverror::NonFiniteSample:
+        return "a sample is not a finite number (NaN or infinity)";
     }
     return "unreadable file";
 }

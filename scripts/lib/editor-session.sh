@@ -3,6 +3,14 @@
 # lines and the end of the process. Sourced by the end-to-end test and the screenshot script.
 # Every wait polls its condition and gives up after a limit; nothing waits a fixed time.
 
+# session_own_display SCRIPT ARGS...: runs the script again on an X server of its own, so that the
+# pointer reaches this editor and no other test's window; returns when it already runs on one.
+session_own_display() {
+  if [ -z "${LOWRIG_END_TO_END_DISPLAY:-}" ]; then
+    LOWRIG_END_TO_END_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$@"
+  fi
+}
+
 # session_start EDITOR FOLDER [DEVICE]: starts the editor with its settings in FOLDER/config and its
 # log in FOLDER/editor.log, on the simulated device given by DEVICE (LOWRIG_SIMULATED_DEVICE's
 # value, "1" when left out) or, with DEVICE "none", on the real USB stack. Sets SESSION_PID,
@@ -10,6 +18,9 @@
 session_start() {
   local editor=$1 folder=$2 device=${3:-1}
   mkdir -p "$folder/config"
+  # A runtime folder of its own, so that the editor's one-per-user lock leaves the user's editor alone.
+  mkdir -p -m 700 "$folder/runtime"
+  export XDG_RUNTIME_DIR="$folder/runtime"
   SESSION_LOG="$folder/editor.log"
   SESSION_START_NS=$(date +%s%N)
   if [ "$device" = none ]; then
@@ -74,9 +85,9 @@ session_is_bright() {
   [ $((16#${colour:0:2})) -gt 208 ] && [ $((16#${colour:2:2})) -gt 208 ] && [ $((16#${colour:4:2})) -gt 208 ]
 }
 
-# The routing line of stage A runs down through skin point (458, 140) while both stages tap AMP,
-# the device's defaults; the status overlay darkens it until the refresh has ended.
-session_shows_values() { session_is_bright 458 140; }
+# The routing line of stage A runs down through skin point (245, 140) while it taps DYNA, as the
+# simulated device's factory state has it; the status overlay darkens it until the refresh has ended.
+session_shows_values() { session_is_bright 245 140; }
 
 # session_drag SX SY DY: presses at skin point (SX, SY), moves DY screen pixels vertically in steps
 # of 5, releases.

@@ -123,6 +123,11 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     {
         markDirty(StatusDirty | VersionDirty);
     };
+    // The status may name a device that is attached but could not be opened.
+    unopenedDeviceChanged = [this]
+    {
+        markDirty(StatusDirty);
+    };
     parameterChanged = [this](LowrigParamID id, const ParameterValue& value)
     {
         {

@@ -152,8 +152,13 @@ void MainComponent::addKnob(LowrigParamID id, const LowrigSkin::Rect& bounds)
     {
         knob->changeTo(LowrigParamMap::positionFromValue(info, info.defaultValue.value));
     };
-    addControlListener(id, [knob, info](const ParameterValue& value)
-                       { knob->setValue(LowrigParamMap::positionFromValue(info, value.value)); });
+    // While the user drags the knob, the user's value wins over the device's.
+    addControlListener(id,
+                       [knob, info](const ParameterValue& value)
+                       {
+                           if (!knob->isBeingEdited())
+                               knob->setValue(LowrigParamMap::positionFromValue(info, value.value));
+                       });
 }
 
 void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& bounds)
@@ -206,7 +211,13 @@ void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& boun
         else
             change(steppedValue(info, steppedValue(info, *shown) + steps * valueStep(info)));
     };
-    addControlListener(id, [show](const ParameterValue& value) { show(value.value); });
+    // While the user types or drags, the user's value wins over the device's.
+    addControlListener(id,
+                       [field, show](const ParameterValue& value)
+                       {
+                           if (!field->isBeingEdited())
+                               show(value.value);
+                       });
 }
 
 void MainComponent::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& bounds)

@@ -22,9 +22,18 @@ const std::pair<SkinImageID, const char*> skinResourceNames[] = {
 
 SkinImages::SkinImages(ReadFunction read) : resources(std::move(read)) {}
 
+namespace
+{
+juce::Image decode(const std::vector<uint8_t>& bytes)
+{
+    juce::MemoryInputStream stream(bytes.data(), bytes.size(), false);
+    return juce::ImageFileFormat::loadFrom(stream);
+}
+} // namespace
+
 void SkinImages::registerImage(SkinImageID id, std::string name)
 {
-    images[id] = {std::move(name), juce::Image()};
+    images[id] = Entry{std::move(name), juce::Image(), {}};
 }
 
 juce::Image SkinImages::getImage(SkinImageID id)
@@ -33,20 +42,35 @@ juce::Image SkinImages::getImage(SkinImageID id)
     if (found == images.end())
         return {};
 
-    auto& cached = found->second.second;
-    if (cached.isValid())
-        return cached;
+    auto& entry = found->second;
+    if (entry.decoding.valid())
+        entry.image = entry.decoding.get();
+    if (entry.image.isValid())
+        return entry.image;
 
     std::vector<uint8_t> bytes;
-    if (!resources.readResource(found->second.first, bytes))
+    if (!resources.readResource(entry.name, bytes))
     {
         images.erase(found);
         return {};
     }
+    entry.image = decode(bytes);
+    return entry.image;
+}
 
-    juce::MemoryInputStream stream(bytes.data(), bytes.size(), false);
-    cached = juce::ImageFileFormat::loadFrom(stream);
-    return cached;
+void SkinImages::decodeAhead(const std::vector<SkinImageID>& ids)
+{
+    for (const auto id : ids)
+    {
+        const auto found = images.find(id);
+        if (found == images.end())
+            continue;
+        auto& entry = found->second;
+        std::vector<uint8_t> bytes;
+        if (entry.image.isValid() || entry.decoding.valid() || !resources.readResource(entry.name, bytes))
+            continue;
+        entry.decoding = std::async(std::launch::async, [data = std::move(bytes)] { return decode(data); });
+    }
 }
 
 bool loadSkin(ReadFunction read)
@@ -64,6 +88,12 @@ juce::Image getSkinImage(SkinImageID id)
 {
     const auto& skin = globalSkin();
     return skin != nullptr ? skin->getImage(id) : juce::Image();
+}
+
+void decodeSkinImagesAhead(const std::vector<SkinImageID>& ids)
+{
+    if (const auto& skin = globalSkin())
+        skin->decodeAhead(ids);
 }
 
 void releaseSkinImages()

@@ -5,10 +5,12 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The pictures of the skin, by the id the widgets ask for them with.
 enum class SkinImageID : int32_t
@@ -28,7 +30,7 @@ enum class SkinImageID : int32_t
 };
 
 // Skin images decoded lazily from a resource file: each registered id is read and decoded on its
-// first request and then shared. GUI thread only.
+// first request (or ahead of it, on threads of its own) and then shared. GUI thread only.
 class SkinImages
 {
 public:
@@ -46,12 +48,24 @@ public:
     // format recognises give null now and are tried again on the next request.
     juce::Image getImage(SkinImageID id);
 
-    // Forgets every id and releases every cached image; the resource index stays.
+    // Reads the registered images of `ids` now and decodes each on a thread of its own, so that
+    // the decoding overlaps the rest of start-up; getImage then waits for that decode.
+    void decodeAhead(const std::vector<SkinImageID>& ids);
+
+    // Forgets every id and releases every cached image (after waiting for decodes under way); the
+    // resource index stays.
     void clear() { images.clear(); }
 
 private:
+    struct Entry
+    {
+        std::string name;
+        juce::Image image;
+        std::future<juce::Image> decoding;
+    };
+
     ResourceFile resources;
-    std::map<SkinImageID, std::pair<std::string, juce::Image>> images;
+    std::map<SkinImageID, Entry> images;
 };
 
 // Creates the program's one SkinImages over a copy of `read` (replacing an earlier one), reads the
@@ -61,6 +75,10 @@ bool loadSkin(ReadFunction read);
 
 // The skin image of `id`, or a null image when it is unavailable or loadSkin was not called.
 juce::Image getSkinImage(SkinImageID id);
+
+// Starts decoding the skin images of `ids` ahead of their first request; see
+// SkinImages::decodeAhead.
+void decodeSkinImagesAhead(const std::vector<SkinImageID>& ids);
 
 // Releases every skin image; later requests give null images. Last step of shut-down.
 void releaseSkinImages();

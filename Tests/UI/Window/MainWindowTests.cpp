@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, ChoosingTubeAmpSendsThreeForAmpTypeTwoAndTheSelectorShows
 {
     createConnected();
     auto& selector = widget<SimpleImageButton>("514");
-    ASSERT_EQ(selector.getText(), "SOLID STATE");
+    ASSERT_EQ(selector.getText(), "NONE");
 
     chooseInOpenMenu(4);
     click(selector);
@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, DismissingASelectorMenuSendsNothing)
     juce::MessageManager::callAsync([] { juce::PopupMenu::dismissAllActiveMenus(); });
     click(selector);
     EXPECT_TRUE(rig.device.receivedParameters().empty());
-    EXPECT_EQ(selector.getText(), "OUT+XLR");
+    EXPECT_EQ(selector.getText(), "OUT");
 }
 
 TEST_F(MainWindowTest, ARefusedWriteShowsTheErrorAlert)

@@ -1,0 +1,107 @@
+#include "EditorService/DeviceConnectionPolicy.h"
+
+#include "Core/Result.h"
+
+#include <algorithm>
+
+namespace Lowrig
+{
+
+const std::vector<uint32_t>& lowrigDeviceIDs()
+{
+    static const std::vector<uint32_t> ids = {0x003F04D8, 0x003C04D8};
+    return ids;
+}
+
+DeviceConnectionPolicy::DeviceConnectionPolicy(LowrigEditorService& editorService, Tolvane::HidApi& hid,
+                                               ConnectionOptions connectionOptions)
+    : service(editorService), options(connectionOptions),
+      deviceManager(std::make_unique<Tolvane::USBDeviceManager>(
+          static_cast<Tolvane::USBDeviceManager::Handler*>(this), lowrigDeviceIDs(), hid))
+{
+}
+
+DeviceConnectionPolicy::~DeviceConnectionPolicy()
+{
+    connection.reset();
+    deviceManager.reset();
+}
+
+void DeviceConnectionPolicy::scan()
+{
+    if (connection != nullptr && connection->packetIO->hasFailed())
+    {
+        Tolvane::logMessage(Tolvane::Debug, "The device's link failed: closing it, to open it again");
+        release()->close();
+        useAWaitingDevice();
+    }
+    deviceManager->scan();
+    reportUnopenedDevices();
+}
+
+int DeviceConnectionPolicy::getLinkState() const
+{
+    return connection ? connection->protocol->getLinkState() : -1;
+}
+
+void DeviceConnectionPolicy::stopReading()
+{
+    if (connection != nullptr)
+        connection->packetIO->stop();
+}
+
+void DeviceConnectionPolicy::deviceAdded(Tolvane::IUSBHIDDevice* device)
+{
+    if (connection != nullptr)
+        waiting.push_back(device);
+    else
+        use(device);
+}
+
+void DeviceConnectionPolicy::deviceRemoved(Tolvane::IUSBHIDDevice* device)
+{
+    const bool wasInUse = connection != nullptr && connection->device == device;
+    if (wasInUse)
+        release();
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), device), waiting.end());
+    // Closed, the manager deletes it right after this returns.
+    device->close();
+    if (wasInUse)
+        useAWaitingDevice();
+}
+
+void DeviceConnectionPolicy::use(Tolvane::IUSBHIDDevice* device)
+{
+    connection = std::make_unique<Connection>(device, options.readTimeoutMs, options.protocolTimeouts);
+    service.connect(connection->protocol.get());
+}
+
+Tolvane::IUSBHIDDevice* DeviceConnectionPolicy::release()
+{
+    Tolvane::IUSBHIDDevice* device = connection->device;
+    service.disconnect();
+    connection.reset();
+    return device;
+}
+
+void DeviceConnectionPolicy::useAWaitingDevice()
+{
+    if (waiting.empty())
+        return;
+    Tolvane::IUSBHIDDevice* next = waiting.front();
+    waiting.erase(waiting.begin());
+    use(next);
+}
+
+void DeviceConnectionPolicy::reportUnopenedDevices()
+{
+    const auto& unopened = deviceManager->getUnopenedDevices();
+    auto found = LowrigEditorService::UnopenedDevice::None;
+    if (std::any_of(unopened.begin(), unopened.end(), [](const auto& device) { return device.accessDenied; }))
+        found = LowrigEditorService::UnopenedDevice::AccessDenied;
+    else if (!unopened.empty())
+        found = LowrigEditorService::UnopenedDevice::OpenFailed;
+    service.setUnopenedDevice(found);
+}
+
+} // namespace Lowrig

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "DeviceLink/HidApi.h"
+#include "DeviceLink/USBDeviceManager.h"
+#include "EditorService/Connection.h"
+#include "EditorService/LowrigEditorService.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Lowrig
+{
+
+// The accepted devices: vendor 0x04D8 with product 0x003F, then with product 0x003C.
+const std::vector<uint32_t>& lowrigDeviceIDs();
+
+// What the shipped editor uses for each connection; tests shorten the waits.
+struct ConnectionOptions
+{
+    // Bounds how long a connection's destruction takes.
+    int readTimeoutMs = 1000;
+    Tolvane::ProtocolTimeouts protocolTimeouts;
+};
+
+// Which of the attached devices the editor uses, and the connection over it. A device that arrives
+// while none is in use gets a transport and a protocol, and the service is connected to it; when it
+// leaves, the service is disconnected, the connection destroyed and the device closed. One device
+// at a time: a further one stays open, waiting, and becomes the device in use when the one in use
+// leaves. A device whose transport failed is given up and closed, so that the next scan opens it
+// afresh.
+//
+// Owns the device manager and the connection; borrows the service, which must be disconnected
+// before it goes if the policy outlives it. Everything here runs on the GUI thread.
+class DeviceConnectionPolicy : private Tolvane::USBDeviceManager::Handler
+{
+public:
+    DeviceConnectionPolicy(LowrigEditorService& service, Tolvane::HidApi& hid,
+                           ConnectionOptions options = {});
+    // Destroys the connection, then the manager (which closes every device); calls no service
+    // operation.
+    ~DeviceConnectionPolicy() override;
+    DeviceConnectionPolicy(const DeviceConnectionPolicy&) = delete;
+    DeviceConnectionPolicy& operator=(const DeviceConnectionPolicy&) = delete;
+
+    // One polling pass: gives up a device whose transport failed, then scans for arrivals and
+    // departures, then tells the service about devices that could not be opened.
+    void scan();
+
+    // Null while no device is in use.
+    Tolvane::IUSBHIDDevice* getDeviceInUse() const { return connection ? connection->device : nullptr; }
+    // The link state of the connection's protocol, or -1 without a connection.
+    int getLinkState() const;
+    // Stops the connection's reader, so that a transaction waiting on a device that does not answer
+    // ends at once (shut-down, before the service is disconnected).
+    void stopReading();
+
+private:
+    void deviceAdded(Tolvane::IUSBHIDDevice* device) override;
+    void deviceRemoved(Tolvane::IUSBHIDDevice* device) override;
+
+    void use(Tolvane::IUSBHIDDevice* device);
+    // Disconnects the service and destroys the connection; returns the device, still open.
+    Tolvane::IUSBHIDDevice* release();
+    void useAWaitingDevice();
+    void reportUnopenedDevices();
+
+    LowrigEditorService& service;
+    const ConnectionOptions options;
+    std::unique_ptr<Tolvane::USBDeviceManager> deviceManager;
+    std::unique_ptr<Connection> connection;
+    // Open accepted devices that arrived while another was in use, oldest first.
+    std::vector<Tolvane::IUSBHIDDevice*> waiting;
+};
+
+} // namespace Lowrig
