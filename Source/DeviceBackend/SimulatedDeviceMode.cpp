@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -72,8 +74,17 @@ Simulation::SimulatedLowrigConfig simulatedDeviceConfig(const char* value)
 }
 
 SimulatedDeviceBackend::SimulatedDeviceBackend(Simulation::SimulatedLowrigConfig config, int delayMs)
-    : device(std::move(config)), attachDelayMs(delayMs)
+    : device(config), attachDelayMs(delayMs)
 {
+    // Programs that share a state file share one device, so they take turns through one lock. The
+    // state file itself is replaced on every save, which a lock on it would not survive.
+    if (config.stateFile.empty())
+        return;
+    const std::string lockFile = config.stateFile + ".lock";
+    const int descriptor = ::open(lockFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    if (descriptor >= 0)
+        ::close(descriptor);
+    bus.setLockFile(lockFile);
 }
 
 SimulatedDeviceBackend::~SimulatedDeviceBackend()

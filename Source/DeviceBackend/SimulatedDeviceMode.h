@@ -12,7 +12,8 @@
 
 // The device for the variable's value, a comma-separated list of options:
 //   "dsp=X.Y.Z" (each part 0 to 255): the DSP firmware version of a device new from the factory;
-//   "state=FILE": the device keeps its memory in FILE across runs (a path without commas).
+//   "state=FILE": the device keeps its memory in FILE across runs (a path without commas), and
+//   programs sharing FILE share the device: it is locked through FILE.lock as a hidraw node is.
 // Anything else, or an empty value, gives a current device that forgets. Replies take about as
 // long as over USB; firmware downloads need the host's guard, as a real device does.
 Simulation::SimulatedLowrigConfig simulatedDeviceConfig(const char* value);
