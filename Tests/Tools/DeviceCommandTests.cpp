@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace Tolvane;
 using namespace Tolvane::TolvaneData;
 
@@ -208,4 +212,94 @@ TEST(DeviceCommands, WithoutTheDeviceOrWithAPathThatIsNotThereNothingRuns)
     expectOneErrorLine(runOnDevice(temp, {"device", "info", "--device", "/dev/hidraw99"}), 1,
                        "no Lowrig device at /dev/hidraw99");
     EXPECT_FALSE(temp.file("x.bbu").exists());
+}
+
+namespace
+{
+// A simulated device whose memory lives in the file at statePath across runs.
+std::vector<std::string> keptIn(const juce::File& statePath)
+{
+    return {"LOWRIG_SIMULATED_DEVICE=state=" + statePath.getFullPathName().toStdString()};
+}
+
+// Two values of a parameter, so that one of them differs from what it shows now.
+struct TwoValues
+{
+    std::string name;
+    std::string first;
+    std::string second;
+};
+} // namespace
+
+TEST(DeviceCommandsOverRuns, RestoreBringsBackEverythingTheBackupHeldAfterEveryParameterAndCabinetChanged)
+{
+    TempFolder temp;
+    const std::vector<std::string> device = keptIn(temp.file("device.state"));
+    const ToolRun before = runTool(temp.get(), {"device", "info"}, device);
+    ASSERT_EQ(before.exitCode, 0) << before.err;
+    ASSERT_EQ(runTool(temp.get(), {"device", "backup", "saved.bbu"}, device).exitCode, 0);
+    const juce::StringArray original = outputLines(before);
+
+    const std::vector<TwoValues> changes = {
+        {"percent-a", "40 %", "60 %"}, {"percent-b", "40 %", "60 %"}, {"level", "-3.5", "-6"},
+        {"output", "OUT", "OUT+XLR"},  {"stage-a", "GAIN", "EQ"},     {"stage-b", "BLEND", "AMP"},
+        {"amp-1", "DI", "SVT"},        {"amp-2", "DI", "SVT"},        {"amp-3", "DI", "SVT"}};
+    for (const TwoValues& change : changes)
+    {
+        const ToolRun first = runTool(temp.get(), {"device", "set", change.name, change.first}, device);
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        if (juce::String(first.out).trim() == juce::String(change.name) + ": " + field(original, change.name))
+        {
+            ASSERT_EQ(runTool(temp.get(), {"device", "set", change.name, change.second}, device).exitCode, 0);
+        }
+    }
+    ASSERT_EQ(runTool(temp.get(), {"device", "cab", "get", "0", "zero.cab"}, device).exitCode, 0);
+    for (const char* slot : {"0", "1", "2"})
+    {
+        const ToolRun sent = runTool(
+            temp.get(), {"device", "cab", "send", slot, "zero.cab", "--name", std::string("Swapped ") + slot},
+            device);
+        ASSERT_EQ(sent.exitCode, 0) << sent.err;
+    }
+
+    const ToolRun changed = runTool(temp.get(), {"device", "info"}, device);
+    ASSERT_EQ(changed.exitCode, 0) << changed.err;
+    const juce::StringArray changedLines = outputLines(changed);
+    for (const TwoValues& change : changes)
+        EXPECT_NE(field(changedLines, change.name), field(original, change.name)) << change.name;
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(field(changedLines, "cabinet " + juce::String(slot)), "Swapped " + juce::String(slot));
+
+    ASSERT_EQ(runTool(temp.get(), {"device", "restore", "saved.bbu"}, device).exitCode, 0);
+    const ToolRun after = runTool(temp.get(), {"device", "info"}, device);
+    ASSERT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(after.out, before.out);
+}
+
+TEST(DeviceCommandsOverRuns, ADeviceHeldByAnotherProgramIsRefusedAndNamesItsHolder)
+{
+    TempFolder temp;
+    const juce::File state = temp.file("device.state");
+    const std::vector<std::string> device = keptIn(state);
+    ASSERT_EQ(runTool(temp.get(), {"device", "set", "level", "-3.5"}, device).exitCode, 0);
+
+    // This test program holds the device's lock, as a running editor would.
+    const std::string lockFile = state.getFullPathName().toStdString() + ".lock";
+    const int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const ToolRun refused = runTool(temp.get(), {"device", "set", "level", "-6"}, device);
+    expectOneErrorLine(refused, 1, "in use by ");
+    EXPECT_NE(refused.err.find("process " + std::to_string(::getpid())), std::string::npos) << refused.err;
+    const ToolRun listed = runTool(temp.get(), {"device", "list", "--json"}, device);
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_NE(juce::JSON::parse(juce::String(listed.out))[0]["inUseBy"].toString().indexOf(
+                  "process " + juce::String(::getpid())),
+              -1)
+        << listed.out;
+    ::close(held);
+
+    const ToolRun afterwards = runTool(temp.get(), {"device", "get", "level"}, device);
+    ASSERT_EQ(afterwards.exitCode, 0) << afterwards.err;
+    EXPECT_EQ(afterwards.out, "-3.5 dB\n");
 }

@@ -381,23 +381,21 @@ int sendCabinet(const Arguments& arguments, std::FILE*)
     if (const int status = openDevice(session, arguments))
         return status;
     LowrigEditorService& service = session.getService();
-    std::atomic<int> refreshed{0};
-    LowrigEditorService::Listener written;
-    written.dataRefreshed = [&refreshed]
-    {
-        ++refreshed;
-    };
-    service.addListener(&written);
+    const int reportsBefore = session.dataReports();
     service.setCabinet(static_cast<unsigned>(slot), cabinet);
+    const auto written = [&]
+    {
+        return session.dataReports() > reportsBefore;
+    };
     const bool finished =
-        session.waitUntil([&] { return refreshed > 0 || service.getState() != LowrigEditorService::Idle; });
+        session.waitUntil([&] { return written() || service.getState() != LowrigEditorService::Idle; });
     if (!finished)
+    {
         session.close();
-    service.removeListener(&written);
-    if (!finished)
         return fail("interrupted: cabinet " + std::to_string(slot) +
                     " may hold the new samples under its old name, or be unchanged");
-    if (refreshed == 0)
+    }
+    if (!written())
         return failFromService(session, "cannot send the cabinet");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "DeviceSession.h"
 
 #include "DeviceBackend/SimulatedDeviceMode.h"
+#include "EditorService/DeviceConnectionPolicy.h"
 #include "ToolCommand.h"
 
 #include <algorithm>
@@ -24,8 +25,6 @@ constexpr int shippedSettleMs = 3000;
 // How long each read of the transport waits. It bounds how long closing the device takes, which a
 // command pays on every run; the editor's 1000 ms would add up to a second to each one.
 constexpr int readTimeoutMs = 25;
-// Vendor 0x04D8 with product 0x003F, then with product 0x003C.
-const std::vector<uint32_t> acceptedDevices = {0x003F04D8, 0x003C04D8};
 
 // Written by the signal handler, which may only touch these.
 std::atomic<int> interruptCount{0};
@@ -71,8 +70,20 @@ DeviceSession::DeviceSession() : backend(hidBackendFromEnvironment(0))
     {
         wake();
     };
-    listener.stateChanged = wakeUp;
-    listener.dataRefreshed = wakeUp;
+    // A refresh reports its data while it reads and once more after it has gone Idle; the session
+    // opens after that last report, so that the count a command takes afterwards excludes it.
+    listener.stateChanged = [this](State state)
+    {
+        lastReportedIdle = state == LowrigEditorService::Idle;
+        wake();
+    };
+    listener.dataRefreshed = [this]
+    {
+        ++dataReportCount;
+        if (lastReportedIdle)
+            reportedAfterIdle = true;
+        wake();
+    };
     listener.parameterChanged = wakeUp;
     backend->start();
 }
@@ -96,11 +107,13 @@ std::vector<DeviceSession::ListedDevice> DeviceSession::listDevices()
 {
     if (manager == nullptr)
         manager = std::make_unique<Tolvane::USBDeviceManager>(
-            static_cast<Tolvane::USBDeviceManager::Handler*>(this), acceptedDevices, backend->api());
+            static_cast<Tolvane::USBDeviceManager::Handler*>(this), Lowrig::lowrigDeviceIDs(),
+            backend->api());
     std::vector<ListedDevice> listed;
     for (const auto& device : manager->listAttached())
     {
-        ListedDevice entry{device.path, device.productID, !deniesAccess(device.path), {}};
+        ListedDevice entry{
+            device.path, device.productID, !backend->api().deniesAccess(device.path.c_str()), {}};
         const std::string lockFile = backend->api().lockFileFor(device.path.c_str());
         std::unique_ptr<Tolvane::DeviceLock> probe;
         if (!lockFile.empty() &&
@@ -111,16 +124,12 @@ std::vector<DeviceSession::ListedDevice> DeviceSession::listDevices()
     return listed;
 }
 
-bool DeviceSession::deniesAccess(const std::string& path)
-{
-    return path.compare(0, 5, "/dev/") == 0 && ::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES;
-}
-
 int DeviceSession::open(const std::string& devicePath, Accepts accepts)
 {
     if (manager == nullptr)
         manager = std::make_unique<Tolvane::USBDeviceManager>(
-            static_cast<Tolvane::USBDeviceManager::Handler*>(this), acceptedDevices, backend->api());
+            static_cast<Tolvane::USBDeviceManager::Handler*>(this), Lowrig::lowrigDeviceIDs(),
+            backend->api());
     const std::vector<Tolvane::AttachedDevice> attached = manager->listAttached();
     if (attached.empty())
         return fail("no Lowrig device is attached");
@@ -143,7 +152,13 @@ int DeviceSession::open(const std::string& devicePath, Accepts accepts)
     if (connection == nullptr)
         return openFailure(currentPath);
 
-    if (!waitUntil([this] { return service->getState() != LowrigEditorService::Refreshing; }))
+    const auto refreshed = [this]
+    {
+        const State state = service->getState();
+        return state != LowrigEditorService::Refreshing &&
+               (state != LowrigEditorService::Idle || reportedAfterIdle);
+    };
+    if (!waitUntil(refreshed))
         return fail("interrupted while reading the device; nothing was written to it");
     const State state = service->getState();
     Tolvane::TolvaneData::FirmwareVersionInfo version;
@@ -170,7 +185,9 @@ int DeviceSession::openFailure(const std::string& path) const
             return fail("the device at " + path + " is in use by " + locked.holder +
                         ": wait until it is done, or close it, and try again");
     }
-    if (deniesAccess(path))
+    const auto& unopened = manager->getUnopenedDevices();
+    if (std::any_of(unopened.begin(), unopened.end(),
+                    [&path](const auto& failed) { return failed.path == path && failed.accessDenied; }))
         return fail("no permission to open " + path +
                     ": install the udev rule 69-lowrig.rules (see README) and plug the device in again");
     return fail("cannot open the device at " + path);
@@ -234,6 +251,11 @@ void DeviceSession::close()
     Tolvane::IUSBHIDDevice* device = connection->device;
     connection.reset();
     device->close();
+}
+
+int DeviceSession::dataReports() const
+{
+    return dataReportCount.load();
 }
 
 int DeviceSession::interrupts() const

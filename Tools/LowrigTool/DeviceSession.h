@@ -55,6 +55,9 @@ public:
     bool waitUntil(const std::function<bool()>& done);
     // Makes waitUntil look at its condition again; any thread.
     void wake();
+    // How many times the service reported newly read or written device data so far (the open's
+    // refresh included); any thread.
+    int dataReports() const;
     // How many interrupts arrived so far.
     int interrupts() const;
     // From now on a device that appears at a path not attached when the session opened is taken
@@ -69,7 +72,6 @@ private:
     bool wanted(const std::string& path) const;
     int settleTimeMs(const std::string& path) const;
     int openFailure(const std::string& path) const;
-    static bool deniesAccess(const std::string& path);
 
     const std::unique_ptr<HidBackend> backend;
     std::unique_ptr<Tolvane::USBDeviceManager> manager;
@@ -82,4 +84,7 @@ private:
     int wakeRead = -1;
     int wakeWrite = -1;
     int interruptsSeen = 0;
+    std::atomic<bool> lastReportedIdle{false};
+    std::atomic<bool> reportedAfterIdle{false};
+    std::atomic<int> dataReportCount{0};
 };
