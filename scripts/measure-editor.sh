@@ -2,13 +2,14 @@
 # Measures the built editor under Xvfb, with the simulated device and with no device: the time from
 # start to the first painted window (median of five starts, by the FirstPaintTimer tool), the CPU
 # used while idle, the wake-ups per second of each thread while idle and the resident memory once
-# running.
+# running; and the first paint with the update check asking a server that never answers, beside
+# the check turned off.
 # usage: scripts/measure-editor.sh [BUILD_FOLDER] [IDLE_SECONDS]   (default: build/normal, 20)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build/normal"}
 idle_seconds=${2:-20}
-editor="$build/Source/App/LowrigEditor_artefacts/RelWithDebInfo/Lowrig Editor"
+editor="$build/Source/App/LowrigEditor_artefacts/RelWithDebInfo/lowrig-editor"
 timer="$build/Tools/FirstPaintTimer/FirstPaintTimer"
 
 if [ -z "${LOWRIG_MEASURE_DISPLAY:-}" ]; then
@@ -17,14 +18,37 @@ fi
 
 source "$root/scripts/lib/editor-session.sh"
 folder=$(mktemp -d)
-trap 'session_stop; rm -rf "$folder"' EXIT
+silent_pid=""
+trap 'session_stop; [ -z "$silent_pid" ] || kill "$silent_pid"; rm -rf "$folder"' EXIT
+
+# A server on loopback that accepts every connection and never answers; its port in silent_port.
+start_silent_server() {
+  python3 -c '
+import socket
+server = socket.socket()
+server.bind(("127.0.0.1", 0))
+server.listen(64)
+print(server.getsockname()[1], flush=True)
+held = []
+while True:
+    held.append(server.accept()[0])
+' >"$folder/silent-port" &
+  silent_pid=$!
+  until [ -s "$folder/silent-port" ]; do sleep 0.05; done
+  silent_port=$(cat "$folder/silent-port")
+}
 
 # Skin point (320, 100) lies on the painted panel, never black once the window is drawn.
+# first_paint_ms DEVICE [KEY VALUE]...: the median of five starts with these settings (by default
+# the update check turned off).
 first_paint_ms() {
   local device=$1 runs=()
+  shift
+  local settings=("$@")
+  [ ${#settings[@]} -gt 0 ] || settings=(checkForUpdates 0)
   for _ in 1 2 3 4 5; do
     rm -rf "$folder/config"
-    mkdir -p "$folder/config"
+    session_write_settings "$folder" "${settings[@]}"
     if [ "$device" = none ]; then
       runs+=("$(env -u LOWRIG_SIMULATED_DEVICE XDG_CONFIG_HOME="$folder/config" "$timer" "Lowrig Editor" 320 100 "$editor")")
     else
@@ -77,3 +101,9 @@ measure() {
 
 measure "simulated device" 1
 measure "no device" none
+
+# Start-up with the update check asking a server that never answers, beside the check turned off.
+start_silent_server
+check_off=$(first_paint_ms 1 checkForUpdates 0)
+check_silent=$(first_paint_ms 1 checkForUpdates 1 updateCheckURL "http://127.0.0.1:$silent_port/tolvane/lowrig_latest_version.php")
+printf 'first paint, simulated device: update check off %6.1f ms   asking a silent server %6.1f ms\n' "$check_off" "$check_silent"

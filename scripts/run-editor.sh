@@ -5,4 +5,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-dependencies.sh"
 "$root/scripts/build.sh" normal
-exec "$root/build/normal/Source/App/LowrigEditor_artefacts/RelWithDebInfo/Lowrig Editor" "$@"
+exec "$root/build/normal/Source/App/LowrigEditor_artefacts/RelWithDebInfo/lowrig-editor" "$@"

@@ -5,7 +5,7 @@
 # usage: scripts/take-screenshot.sh [EDITOR]   (default: the normal build, built when missing)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-editor=${1:-"$root/build/normal/Source/App/LowrigEditor_artefacts/RelWithDebInfo/Lowrig Editor"}
+editor=${1:-"$root/build/normal/Source/App/LowrigEditor_artefacts/RelWithDebInfo/lowrig-editor"}
 
 if [ -z "${LOWRIG_SCREENSHOT_DISPLAY:-}" ]; then
   "$root/scripts/install-dependencies.sh"

@@ -1,6 +1,7 @@
 #include "App/LowrigEditorApplication.h"
 
 #include "App/ResourceLocation.h"
+#include "App/ScriptedFileDialogs.h"
 #include "App/SettingsFile.h"
 #include "DeviceBackend/SimulatedDeviceMode.h"
 #include "UI/Skin/SkinImages.h"
@@ -23,6 +24,7 @@ LowrigEditorApplication::~LowrigEditorApplication()
 {
     // Only left over when shutdown did not run. The window uses the service and the settings, the
     // service borrows the connection's protocol.
+    updateChecker.reset();
     terminationSignal.reset();
     instanceLock.reset();
     stopTimer();
@@ -51,7 +53,7 @@ void LowrigEditorApplication::initialise(const juce::String&)
         return;
     }
     settings = openSettingsFile();
-    loadSkin(openResourceFile(juce::File::getSpecialLocation(juce::File::currentExecutableFile)));
+    loadSkin(openResourceFile(runningProgramFile()));
     skinLoaded = true;
     // Decoding the window's two large images is most of the time to the first paint; side by
     // side, and beside the rest of start-up, it takes half as long.
@@ -67,10 +69,18 @@ void LowrigEditorApplication::initialise(const juce::String&)
     startTimer(options.pollIntervalMs);
     if (isStandaloneApp())
         terminationSignal = std::make_unique<TerminationSignal>([this] { systemRequestedQuit(); });
+    if (options.startsUpdateCheck)
+    {
+        updateChecker = std::make_unique<UpdateCheck::UpdateChecker>(
+            UpdateCheck::readUpdateCheckSettings(settings.get()));
+        updateChecker->start();
+    }
 }
 
 void LowrigEditorApplication::shutdown()
 {
+    // A check still asking its server goes on alone and reaches nothing of this.
+    updateChecker.reset();
     terminationSignal.reset();
     stopTimer();
     // A transaction waiting on a device that does not answer would hold the disconnect below for
@@ -146,7 +156,10 @@ bool LowrigEditorApplication::displayAvailable()
 void LowrigEditorApplication::createWindow()
 {
     assumeCommonRefreshRateWhereUnknown();
-    mainComponent = new MainComponent(settings.get(), service.get());
+    CommandOptions commands;
+    commands.dialogs = fileDialogsFromEnvironment(backend->isSimulated());
+    commands.builtInFirmwareAllowed = backend->isSimulated();
+    mainComponent = new MainComponent(settings.get(), service.get(), std::move(commands));
     mainComponent->setDeviceNotice({backend->isSimulated(), false});
     window = std::make_unique<ZoomWindow>("Lowrig Editor", settings.get(), mainComponent,
                                           juce::Colours::black, 640, 426, 320, 213);

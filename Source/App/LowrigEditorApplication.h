@@ -7,6 +7,7 @@
 #include "EditorService/LowrigEditorService.h"
 #include "UI/Main/MainComponent.h"
 #include "UI/Window/ZoomWindow.h"
+#include "UpdateCheck/UpdateChecker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,6 +24,8 @@ struct ApplicationOptions
     Lowrig::ServiceConfig serviceConfig = {{0, 0, 0, 0}, {1, 2, 0, 0}};
     // The window needs a display; tests of the device rules run without one.
     bool showsWindow = true;
+    // Tests without an update server of their own leave the check out.
+    bool startsUpdateCheck = true;
 };
 
 // The program's application object. JUCE calls initialise, the timer and shutdown on the GUI
@@ -53,6 +56,7 @@ public:
     juce::PropertiesFile* getSettings() const { return settings.get(); }
     ZoomWindow* getWindow() const { return window.get(); }
     MainComponent* getMainComponent() const { return mainComponent; }
+    UpdateCheck::UpdateChecker* getUpdateChecker() const { return updateChecker.get(); }
 
 private:
     void timerCallback() override;
@@ -77,4 +81,5 @@ private:
     MainComponent* mainComponent = nullptr;
     std::unique_ptr<TerminationSignal> terminationSignal;
     std::unique_ptr<InstanceLock> instanceLock;
+    std::unique_ptr<UpdateCheck::UpdateChecker> updateChecker;
 };

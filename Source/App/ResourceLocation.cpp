@@ -22,6 +22,16 @@ ReadFunction readFunctionOver(std::shared_ptr<std::FILE> file)
 }
 } // namespace
 
+juce::File runningProgramFile()
+{
+#if JUCE_LINUX
+    const juce::File self = juce::File("/proc/self/exe").getLinkedTarget();
+    if (self.existsAsFile())
+        return self;
+#endif
+    return juce::File::getSpecialLocation(juce::File::currentExecutableFile);
+}
+
 std::vector<juce::File> resourceFileCandidates(const juce::File& executable)
 {
     const juce::File folder = executable.getParentDirectory();

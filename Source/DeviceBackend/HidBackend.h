@@ -16,7 +16,8 @@ public:
     virtual void stop() = 0;
     // The seam the device manager calls; lives as long as this object.
     virtual Tolvane::HidApi& api() = 0;
-    // Whether the devices behind api() are simulated, which the window tells the user.
+    // Whether the devices behind api() are simulated: the window tells the user, and only the
+    // simulated device takes the built-in firmware image.
     virtual bool isSimulated() const { return false; }
 };
 

@@ -92,6 +92,23 @@ public:
 
     using ProgressFunction = std::function<void(double)>; // 0..1, may be empty
     using BackupDoneFunction = std::function<void(const Tolvane::TolvaneData::LowrigArchive&)>;
+    // Keeps the device's state, read before a restore or firmware update writes anything. A
+    // failure ends the task before it writes, back in the state it started from. Worker thread.
+    using KeepBackupFunction = std::function<Tolvane::Result(const Tolvane::TolvaneData::LowrigArchive&)>;
+    // What a restore wrote before it ended: the parts that reached the device, in the order sent.
+    struct RestoreReport
+    {
+        bool complete = false;
+        bool globalsWritten = false;
+        std::vector<int32_t> cabinetsWritten;
+        // The slot whose samples were written but not its name; -1 when none.
+        int32_t samplesOnlySlot = -1;
+        // The failure that stopped it; null when complete.
+        const char* failure = nullptr;
+    };
+    using RestoreEndedFunction = std::function<void(const RestoreReport&)>;
+    // "globals, cabinet 0, the samples of cabinet 1", or "nothing".
+    static std::string describeWritten(const RestoreReport& report);
 
     // config may be null: no firmware minimums and the shipped waits. Starts the worker thread.
     explicit LowrigEditorService(const ServiceConfig* config);
@@ -143,12 +160,17 @@ public:
     Tolvane::Result setCabinet(unsigned slot, const Tolvane::TolvaneData::Cabinet& cabinet);
     // done (not empty) receives the archive when every part was read; both run on the worker thread.
     Tolvane::Result beginBackup(ProgressFunction progress, BackupDoneFunction done);
+    // With keepBackup, the device is read and handed to it first. With ended, a restore that fails
+    // while writing reads the device again and goes back to Idle instead of ErrorState (ErrorState
+    // when that read fails too), then hands ended the report; ended also hears a complete restore.
     Tolvane::Result beginRestore(const Tolvane::TolvaneData::LowrigArchive& archive,
-                                 ProgressFunction progress);
+                                 ProgressFunction progress, KeepBackupFunction keepBackup = {},
+                                 RestoreEndedFunction ended = {});
     // Allowed in Idle, FirmwareUpdateRequired and ErrorState. progress runs while the protocol's
-    // command lock is held: it must not call protocol commands.
+    // command lock is held: it must not call protocol commands. keepBackup is used only when the
+    // update starts from Idle (a device in the other states cannot be read); the log says which.
     Tolvane::Result beginFirmwareUpdate(const Tolvane::TolvaneData::LowrigArchive& archive,
-                                        ProgressFunction progress);
+                                        ProgressFunction progress, KeepBackupFunction keepBackup = {});
 
 private:
     // One run of a task body: its queue record and the connection it was started for.
@@ -213,10 +235,26 @@ private:
     Tolvane::Result runCabinetWrite(TaskRun& run, unsigned slot,
                                     const Tolvane::TolvaneData::Cabinet& cabinet);
     Tolvane::Result runBackup(TaskRun& run, const ProgressFunction& progress, const BackupDoneFunction& done);
+    // Globals and the three cabinets into archive; reports its own failure.
+    Tolvane::Result readArchive(TaskRun& run, const ProgressFunction& progress,
+                                Tolvane::TolvaneData::LowrigArchive& archive);
+    // Reads the device and hands it to keep; on a failure of keep, goes back to fallback.
+    Tolvane::Result keepSafetyBackup(TaskRun& run, const KeepBackupFunction& keep, State fallback);
+    struct RestoreRequest
+    {
+        ProgressFunction progress;
+        KeepBackupFunction keepBackup;
+        RestoreEndedFunction ended;
+    };
     Tolvane::Result runRestore(TaskRun& run, const Tolvane::TolvaneData::LowrigArchive& archive,
-                               const ProgressFunction& progress);
+                               const RestoreRequest& request);
+    Tolvane::Result writeArchive(TaskRun& run, const Tolvane::TolvaneData::LowrigArchive& archive,
+                                 const ProgressFunction& progress, RestoreReport& report);
     Tolvane::Result runFirmwareUpdate(TaskRun& run, const Tolvane::TolvaneData::LowrigArchive& archive,
-                                      const ProgressFunction& progress);
+                                      const ProgressFunction& progress, const KeepBackupFunction& keepBackup,
+                                      State startedFrom);
+    // The versions of the device that came back after an update.
+    void readVersionsAgain(TaskRun& run);
     Tolvane::Result awaitReconnect(TaskRun& run);
     void clearUpdateInProgress();
 

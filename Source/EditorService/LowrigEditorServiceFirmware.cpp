@@ -10,7 +10,8 @@ using Tolvane::Result;
 using Tolvane::TolvaneProtocol;
 using Tolvane::TolvaneData::LowrigArchive;
 
-Result LowrigEditorService::beginFirmwareUpdate(const LowrigArchive& archive, ProgressFunction progress)
+Result LowrigEditorService::beginFirmwareUpdate(const LowrigArchive& archive, ProgressFunction progress,
+                                                KeepBackupFunction keepBackup)
 {
     {
         std::lock_guard<std::mutex> guard(stateLock);
@@ -18,18 +19,33 @@ Result LowrigEditorService::beginFirmwareUpdate(const LowrigArchive& archive, Pr
             refusalLocked(state == Idle || state == FirmwareUpdateRequired || state == ErrorState);
         if (!refusal.ok)
             return refusal;
+        const State startedFrom = state;
         changeStateLocked(UpdatingFirmware);
         auto copy = std::make_shared<const LowrigArchive>(archive);
-        queueLocked([this, copy, progress](TaskRun& run) { return runFirmwareUpdate(run, *copy, progress); });
+        queueLocked([this, copy, progress, keepBackup, startedFrom](TaskRun& run)
+                    { return runFirmwareUpdate(run, *copy, progress, keepBackup, startedFrom); });
     }
     reportStateChanges();
     return Result::success;
 }
 
 Result LowrigEditorService::runFirmwareUpdate(TaskRun& run, const LowrigArchive& archive,
-                                              const ProgressFunction& progress)
+                                              const ProgressFunction& progress,
+                                              const KeepBackupFunction& keepBackup, State startedFrom)
 {
     logMessage(Tolvane::Debug, "Starting update");
+    if (keepBackup && startedFrom == Idle)
+    {
+        const Result kept = keepSafetyBackup(run, keepBackup, Idle);
+        if (!kept.ok)
+            return kept;
+    }
+    else if (keepBackup)
+    {
+        logMessage(Tolvane::Info, "No safety backup before the firmware update: %s",
+                   startedFrom == FirmwareUpdateRequired ? "the device needs the update and cannot be read"
+                                                         : "the device is in an error state");
+    }
     // A link left Failed by an earlier error may be used again.
     callProtocol(run,
                  [](TolvaneProtocol& device)
@@ -65,6 +81,7 @@ Result LowrigEditorService::runFirmwareUpdate(TaskRun& run, const LowrigArchive&
         const Result back = awaitReconnect(run);
         if (!back.ok)
             return back;
+        readVersionsAgain(run);
     }
 
     logMessage(Tolvane::Debug, "Update complete");
@@ -102,6 +119,25 @@ Result LowrigEditorService::awaitReconnect(TaskRun& run)
             return TOLVANE_ERROR("Task cancelled");
         }
     }
+}
+
+// The refresh that follows reads no versions, and the device now runs the new firmware.
+void LowrigEditorService::readVersionsAgain(TaskRun& run)
+{
+    awaitLinkReport(run);
+    Tolvane::TolvaneData::FirmwareVersionInfo version;
+    if (!callProtocol(run,
+                      [&version](TolvaneProtocol& device) { return device.getFirmwareVersionInfo(version); })
+             .ok)
+    {
+        logMessage(Tolvane::Warning, "Failed to read the firmware versions after the update");
+        return;
+    }
+    logMessage(Tolvane::Debug, "LowrigEditorService: DSP version after the update: %d.%d.%d",
+               version.dspMajor, version.dspMinor, version.dspPatch);
+    std::lock_guard<std::mutex> guard(stateLock);
+    if (run.connection == connectionNumber)
+        deviceVersion = version;
 }
 
 void LowrigEditorService::clearUpdateInProgress()

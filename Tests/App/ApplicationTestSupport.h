@@ -2,6 +2,7 @@
 
 #include "DeviceBackend/HidBackend.h"
 #include "App/LowrigEditorApplication.h"
+#include "App/SettingsFile.h"
 #include "DispatchUntil.h"
 #include "SimulatedDevice/SimulatedHidBus.h"
 
@@ -34,6 +35,10 @@ public:
             ++*stops;
     }
     Tolvane::HidApi& api() override { return bus; }
+    bool isSimulated() const override { return simulated; }
+
+    // Whether the application takes the devices on this bus for the simulated device.
+    bool simulated = false;
 
 private:
     Simulation::SimulatedHidBus& bus;
@@ -47,6 +52,7 @@ inline ApplicationOptions quickOptions(int settleMs = 10)
     ApplicationOptions options;
     options.pollIntervalMs = 10;
     options.showsWindow = false;
+    options.startsUpdateCheck = false;
     options.readTimeoutMs = 20;
     options.protocolTimeouts.transactionMs = 2000;
     options.protocolTimeouts.pingMs = 1000;
@@ -65,6 +71,11 @@ protected:
         configHome = juce::File::createTempFile("config");
         ASSERT_TRUE(configHome.createDirectory());
         setenv("XDG_CONFIG_HOME", configHome.getFullPathName().toRawUTF8(), 1);
+        // An application started with the shipped options asks no update server.
+        const juce::PropertiesFile::Options options = settingsOptions();
+        juce::PropertiesFile file(settingsFileLocation(options), options);
+        file.setValue("checkForUpdates", false);
+        ASSERT_TRUE(file.save());
     }
 
     void TearDown() override

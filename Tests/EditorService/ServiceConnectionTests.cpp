@@ -25,6 +25,8 @@ class ServiceConnection : public ServiceTest
 TEST_F(ServiceConnection, ATransportFailureWhileIdleIsACommunicationError)
 {
     startAndAwait(LowrigEditorService::Idle);
+    // The next scan would give the failed device up and open it again, ending the error state.
+    app->setScanning(false);
     bus.setReadFails(device->currentDeviceId(), true);
     ASSERT_TRUE(awaitState(LowrigEditorService::ErrorState));
     EXPECT_EQ(service().getErrorMessage(), "A communication error occurred");

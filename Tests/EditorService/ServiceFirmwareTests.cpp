@@ -79,10 +79,12 @@ TEST_F(ServiceFirmware, TheBuiltInImageIsInstalledAndTheDeviceRefreshedWhenItCom
         EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
         EXPECT_EQ(progress.back(), 1.0);
     }
-    // The follow-up refresh does not ask for the versions again.
+    // The versions are read again from the device that came back, which now runs 1.2.1.
     Tolvane::TolvaneData::FirmwareVersionInfo version;
     EXPECT_TRUE(service().getFirmwareVersionInfo(version));
-    EXPECT_EQ(version.dspPatch, 9);
+    EXPECT_EQ(version.dspMajor, device->dspVersion().major);
+    EXPECT_EQ(version.dspMinor, device->dspVersion().minor);
+    EXPECT_EQ(version.dspPatch, device->dspVersion().patch);
 
     const std::string text = log.text();
     const size_t reconnecting = positionOf(text, "DEBUG: Reconnecting\n");

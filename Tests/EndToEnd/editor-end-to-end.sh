@@ -11,21 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../../scripts/lib/editor-session.sh"
 session_own_display "$0" "$@"
-folder=$(mktemp -d)
-trap 'session_stop; rm -rf "$folder"' EXIT
-
-fail() {
-  echo "FAILED: $*" >&2
-  if session_has_exited; then
-    wait "$SESSION_PID" 2>/dev/null && echo "editor status 0" >&2 || echo "editor status $?" >&2
-  else
-    echo "the editor still runs: stopping it" >&2
-    session_stop
-  fi
-  echo "--- editor log" >&2
-  cat "$SESSION_LOG" >&2
-  exit 1
-}
+session_temp_folder
+folder=$SESSION_FOLDER
 
 session_start "$editor" "$folder"
 session_await "the window" 20 session_find_window || fail "no window"

@@ -13,14 +13,16 @@ session_own_display() {
 
 # session_start EDITOR FOLDER [DEVICE]: starts the editor with its settings in FOLDER/config and its
 # log in FOLDER/editor.log, on the simulated device given by DEVICE (LOWRIG_SIMULATED_DEVICE's
-# value, "1" when left out) or, with DEVICE "none", on the real USB stack. Sets SESSION_PID,
-# SESSION_LOG and SESSION_START_NS.
+# value, "1" when left out) or, with DEVICE "none", on the real USB stack. Unless the folder holds
+# a settings file already, the editor gets one that turns the update check off, so that a session
+# asks no server. Sets SESSION_PID, SESSION_LOG and SESSION_START_NS.
 session_start() {
   local editor=$1 folder=$2 device=${3:-1}
   mkdir -p "$folder/config"
   # A runtime folder of its own, so that the editor's one-per-user lock leaves the user's editor alone.
   mkdir -p -m 700 "$folder/runtime"
   export XDG_RUNTIME_DIR="$folder/runtime"
+  [ -f "$folder/config/Lowrig Editor/Lowrig Editor.settings" ] || session_write_settings "$folder" checkForUpdates 0
   SESSION_LOG="$folder/editor.log"
   SESSION_START_NS=$(date +%s%N)
   if [ "$device" = none ]; then
@@ -29,6 +31,23 @@ session_start() {
     XDG_CONFIG_HOME="$folder/config" LOWRIG_SIMULATED_DEVICE="$device" "$editor" >"$SESSION_LOG" 2>&1 &
   fi
   SESSION_PID=$!
+}
+
+# session_write_settings FOLDER [KEY VALUE]...: the editor's settings file in FOLDER/config, holding
+# these keys only (values without XML specials).
+session_write_settings() {
+  local folder=$1
+  shift
+  mkdir -p "$folder/config/Lowrig Editor"
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<PROPERTIES>'
+    while [ $# -ge 2 ]; do
+      echo "  <VALUE name=\"$1\" val=\"$2\"/>"
+      shift 2
+    done
+    echo '</PROPERTIES>'
+  } >"$folder/config/Lowrig Editor/Lowrig Editor.settings"
 }
 
 # session_await DESCRIPTION SECONDS COMMAND...: polls COMMAND until it succeeds; fails after SECONDS.
@@ -141,4 +160,75 @@ session_stop() {
     kill -TERM "$SESSION_PID" 2>/dev/null || true
     session_await "the editor to exit" 10 session_has_exited || kill -KILL "$SESSION_PID" 2>/dev/null || true
   fi
+}
+
+# session_open_menu SX SY: clicks skin point (SX, SY) until a popup menu is open.
+session_clicked_open_menu() {
+  session_find_menu && return 0
+  session_click "$1" "$2"
+  local tries=0
+  while [ $tries -lt 10 ]; do
+    session_find_menu && return 0
+    sleep 0.05
+    tries=$((tries + 1))
+  done
+  return 1
+}
+session_open_menu() { session_await "a menu at $1,$2" 20 session_clicked_open_menu "$1" "$2"; }
+
+# session_choose SX SY INDEX COUNT: opens the menu of the button at skin point (SX, SY) and clicks
+# item INDEX of its COUNT.
+session_choose() {
+  session_open_menu "$1" "$2" && session_click_menu_item "$3" "$4"
+}
+
+session_find_alert() {
+  SESSION_ALERT=$(xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1)
+  [ -n "$SESSION_ALERT" ]
+}
+
+# session_alert_took_return: presses Return in the open alert; true once it has closed.
+session_alert_took_return() {
+  session_find_alert || return 0
+  xdotool windowfocus --sync "$SESSION_ALERT" key Return 2>/dev/null || true
+  sleep 0.05
+  ! session_find_alert
+}
+
+# session_dismiss_alert: waits for the error alert, then presses its button until it closes.
+session_dismiss_alert() {
+  session_await "the error alert" 20 session_find_alert || return 1
+  session_await "the alert to close" 20 session_alert_took_return
+}
+
+# session_temp_folder: sets SESSION_FOLDER to a new folder, removed with the editor stopped at exit.
+session_temp_folder() {
+  SESSION_FOLDER=$(mktemp -d)
+  trap 'session_stop; rm -rf "$SESSION_FOLDER"' EXIT
+}
+
+# session_fail MESSAGE...: reports a failed step with the editor's status and log, then exits 1.
+session_fail() {
+  echo "FAILED: $*" >&2
+  if session_has_exited; then
+    wait "$SESSION_PID" 2>/dev/null && echo "editor status 0" >&2 || echo "editor status $?" >&2
+  else
+    echo "the editor still runs: stopping it" >&2
+    session_stop
+  fi
+  echo "--- editor log" >&2
+  cat "$SESSION_LOG" >&2
+  exit 1
+}
+fail() { session_fail "$@"; }
+
+# session_quit: fails when the service reported an error, then quits through the close button
+# (skin 594, 14, 32 x 32) and fails unless the editor exits with status 0.
+session_quit() {
+  if grep -qE 'EdSvc error' "$SESSION_LOG"; then
+    session_fail "the service reported an error"
+  fi
+  session_click 610 30
+  session_await "the editor to exit" 20 session_has_exited || session_fail "the close button did not quit"
+  wait "$SESSION_PID" || session_fail "the editor exited with status $?"
 }

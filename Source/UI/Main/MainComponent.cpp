@@ -1,5 +1,8 @@
+// The main component's construction, its layout and the calls that any thread may make.
+
 #include "UI/Main/MainComponent.h"
 
+#include "Bundles/SafetyBackups.h"
 #include "UI/Main/StatusPresentation.h"
 #include "UI/Overlay/OverlayComponent.h"
 #include "UI/Skin/SkinImages.h"
@@ -30,14 +33,26 @@ juce::Font plainFont(float height)
     return juce::Font(height, juce::Font::plain);
 }
 
+juce::File defaultBackupsFolder(juce::PropertiesFile* settings)
+{
+    return settings != nullptr ? Lowrig::safetyBackupsFolder(settings->getFile()) : juce::File();
+}
+
 // Tab visits the controls in reading order: the title bar, the upper controls, the slot rows.
 const char* const focusOrder[] = {"menu", "maximise", "minimise", "close",   "519", "512",
                                   "520",  "518",      "517",      "516",     "515", "cabinet2",
                                   "514",  "cabinet1", "513",      "cabinet0"};
 } // namespace
 
-MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService)
-    : skinLook(std::make_unique<SkinLookAndFeel>()), settings(settingsFile), service(editorService)
+MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService,
+                             CommandOptions options)
+    : skinLook(std::make_unique<SkinLookAndFeel>()), settings(settingsFile), service(editorService),
+      fileDialogs(options.dialogs != nullptr ? std::move(options.dialogs)
+                                             : std::make_unique<SystemFileDialogs>()),
+      builtInFirmwareAllowed(options.builtInFirmwareAllowed),
+      backupsFolder(options.backupsFolder != juce::File() ? options.backupsFolder
+                                                          : defaultBackupsFolder(settingsFile)),
+      callbackGuard(std::make_shared<CallbackGuard<MainComponent>>(*this))
 {
     setLookAndFeel(skinLook.get());
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
@@ -64,6 +79,10 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     menuButton->setTextColours(juce::Colour(menuTextColour), juce::Colour(menuPressedTextColour));
     menuButton->setFont(plainFont(28.0f));
     menuButton->setTitle("Menu");
+    menuButton->onClick = [this]
+    {
+        showFileMenu();
+    };
 
     addChoiceSelector(Lowrig::AmpType1, Skin::ampType1);
     addChoiceSelector(Lowrig::AmpType2, Skin::ampType2);
@@ -148,6 +167,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
 
 MainComponent::~MainComponent()
 {
+    callbackGuard->close();
     service->removeListener(this);
     cancelPendingUpdate();
     tooltips.reset();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "EditorService/LowrigEditorService.h"
+#include "UI/Main/CallbackGuard.h"
+#include "UI/Main/FileDialogs.h"
 #include "UI/Skin/LowrigSkinLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,16 +22,32 @@ class SimpleLabel;
 class SimpleTextButton;
 class SkinLookAndFeel;
 
+// How the window's commands reach files and the device.
+struct CommandOptions
+{
+    // Null: the system's file dialogs.
+    std::unique_ptr<FileDialogs> dialogs;
+    // The built-in firmware image is the simulated device's; only the simulated device may get it.
+    bool builtInFirmwareAllowed = false;
+    // Where safety backups go before a restore or firmware update; empty: "Backups" beside the
+    // settings file (none without settings: the operation then stops).
+    juce::File backupsFolder;
+};
+
 // The editor's whole window content: the fixed 640 x 426 skin with every parameter control, the
 // cabinet slot buttons, the menu button, the version line, the routing drawing, the title-bar
 // buttons, the drag bar and the status overlay. User gestures become service calls; the service's
 // reports, which arrive on any thread, are recorded under pendingLock and applied on the GUI thread
 // in one coalescing update pass.
 //
-// Threads: construction, destruction, every widget and setParameter on the GUI thread. The three
-// listener functions, reportProgress, setError and postToMessageThread may be called on any thread;
-// they only record and trigger the update pass.
+// Its commands (the file menu, the cabinet menus, file dialogs and drops) start the service's long
+// tasks; their callbacks reach the component only through callbackGuard, never after destruction.
+//
+// Threads: construction, destruction, every widget, menu, dialog and setParameter on the GUI thread.
+// The three listener functions, reportProgress, setError and postToMessageThread may be called on
+// any thread; they only record and trigger the update pass.
 class MainComponent : public juce::Component,
+                      public juce::FileDragAndDropTarget,
                       private juce::AsyncUpdater,
                       public Lowrig::LowrigEditorService::Listener
 {
@@ -46,7 +64,8 @@ public:
     // settings (may be null) and service are not owned and must outlive the component. Builds the
     // children, reads every control's value and registers with the service; the first update pass
     // then refreshes everything.
-    MainComponent(juce::PropertiesFile* settings, Lowrig::LowrigEditorService* service);
+    MainComponent(juce::PropertiesFile* settings, Lowrig::LowrigEditorService* service,
+                  CommandOptions options = {});
     // Unregisters from the service first, so that no report arrives during destruction.
     ~MainComponent() override;
 
@@ -85,6 +104,21 @@ public:
     void paint(juce::Graphics&) override {}
     void resized() override {}
 
+    // A WAV, AIFF or cabinet file dropped onto a cabinet button is imported into that slot.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    // The file menu's item ids.
+    enum FileMenuItem
+    {
+        BackupItem = 1,
+        RestoreItem = 2,
+        UpdateFirmwareItem = 5,
+        UpdateFirmwareFromFileItem = 6
+    };
+    // Whether the file menu offers item in state.
+    static bool fileMenuItemEnabled(int item, Lowrig::LowrigEditorService::State state);
+
 private:
     void handleAsyncUpdate() override;
 
@@ -115,6 +149,29 @@ private:
     void applyFocusOrder();
     void markDirty(int32_t kinds);
 
+    // Menus (GUI thread).
+    void showFileMenu();
+    void showCabinetMenu(unsigned slot);
+    void runFileMenuItem(int item);
+
+    // The commands' flows (GUI thread; their callbacks reach back through callbackGuard).
+    void chooseBackupTarget();
+    void startBackup(const juce::File& target);
+    void chooseBundleToRestore();
+    void startRestore(const Tolvane::TolvaneData::LowrigArchive& archive, bool keepSafetyBackup);
+    void restoreEnded(const Lowrig::LowrigEditorService::RestoreReport& report,
+                      const juce::File& safetyBackup);
+    void updateFirmwareFromBuiltInImage();
+    void chooseFirmwareFile();
+    void startFirmwareUpdate(const Tolvane::TolvaneData::LowrigArchive& archive);
+    void sendFactoryCabinet(unsigned slot, size_t index);
+    void chooseCabinetFile(unsigned slot);
+    void importCabinetFile(unsigned slot, const juce::File& file);
+    // Saves the device's state read before an operation; its file goes to savedFile.
+    Lowrig::LowrigEditorService::KeepBackupFunction safetyBackupKeeper(std::shared_ptr<juce::File> savedFile);
+    Lowrig::LowrigEditorService::ProgressFunction progressReporter();
+    int cabinetSlotAt(juce::Point<int> position) const;
+
     // Declared before the children, which draw with it until they are gone.
     std::unique_ptr<SkinLookAndFeel> skinLook;
     std::mutex pendingLock;
@@ -138,6 +195,14 @@ private:
     SimpleLabel* statusLine = nullptr;
     // True while queued functions run; a nested pass leaves new ones to the running loop.
     bool runningPendingCalls = false;
+    // Cabinet buttons by slot; owned by controls.
+    std::vector<juce::Component*> cabinetButtons;
+
+    std::unique_ptr<FileDialogs> fileDialogs;
+    const bool builtInFirmwareAllowed;
+    const juce::File backupsFolder;
+    // Closed first by the destructor: no worker callback reaches the component after that.
+    const std::shared_ptr<CallbackGuard<MainComponent>> callbackGuard;
     DeviceNotice deviceNotice;
     std::unique_ptr<juce::TooltipWindow> tooltips;
 

@@ -262,6 +262,11 @@ void MainComponent::addCabinetButton(unsigned slot, const LowrigSkin::Rect& boun
     auto* button = addControl(newSelectorButton(), bounds);
     button->setComponentID("cabinet" + juce::String(slot));
     name(*button, *button, "Cabinet " + juce::String(slot + 1));
+    button->onClick = [this, slot]
+    {
+        showCabinetMenu(slot);
+    };
+    cabinetButtons.push_back(button);
     cabinetRefreshers.push_back(
         [this, button, slot]
         {

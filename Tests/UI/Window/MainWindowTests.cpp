@@ -17,63 +17,6 @@ namespace
 {
 const auto* const environment = testing::AddGlobalTestEnvironment(new JuceGuiEnvironment);
 
-// Records every alert the program opens and presses its button as soon as the alert's modal loop
-// runs, so that a test sees each alert come and go.
-class AnsweringLookAndFeel : public juce::LookAndFeel_V4
-{
-public:
-    struct Alert
-    {
-        juce::String title, message, button;
-        juce::MessageBoxIconType icon;
-        int othersOpen;
-    };
-
-    AnsweringLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel(this); }
-    ~AnsweringLookAndFeel() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-
-    juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
-                                         const juce::String& button1, const juce::String& button2,
-                                         const juce::String& button3, juce::MessageBoxIconType icon,
-                                         int buttons, juce::Component* associated) override
-    {
-        alerts.push_back({title, message, button1, icon,
-                          juce::ModalComponentManager::getInstance()->getNumModalComponents()});
-        auto* alert = LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3, icon,
-                                                        buttons, associated);
-        juce::MessageManager::callAsync(
-            [safe = juce::Component::SafePointer<juce::Component>(alert)]
-            {
-                if (safe != nullptr)
-                    safe->exitModalState(1);
-            });
-        return alert;
-    }
-
-    std::vector<Alert> alerts;
-};
-
-// Presses keys in the menu that is open now: downs times the down arrow, then Return.
-void chooseInOpenMenu(int downs)
-{
-    juce::MessageManager::callAsync(
-        [downs]
-        {
-            auto* menu = juce::Component::getCurrentlyModalComponent();
-            ASSERT_NE(menu, nullptr);
-            for (int i = 0; i < downs; ++i)
-                menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-            menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-        });
-}
-
-void click(juce::Component& button)
-{
-    const juce::Point<float> at{5, 5};
-    button.mouseDown(mouseEventAt(button, at, at));
-    button.mouseUp(mouseEventAt(button, at, at));
-}
-
 using MainWindowTest = MainComponentTest;
 } // namespace
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DispatchUntil.h"
+#include "MenuKeys.h"
+#include "SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 namespace juce
 {
@@ -117,4 +120,47 @@ inline void dragComponent(juce::Component& target, juce::Point<float> from, juce
     target.mouseDown(event(from, false));
     target.mouseDrag(event(to, true));
     target.mouseUp(event(to, true));
+}
+
+// Records every alert the program opens and presses its button as soon as the alert's modal loop
+// runs, so that a test sees each alert come and go.
+class AnsweringLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    struct Alert
+    {
+        juce::String title, message, button;
+        juce::MessageBoxIconType icon;
+        int othersOpen;
+    };
+
+    AnsweringLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel(this); }
+    ~AnsweringLookAndFeel() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+
+    juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
+                                         const juce::String& button1, const juce::String& button2,
+                                         const juce::String& button3, juce::MessageBoxIconType icon,
+                                         int buttons, juce::Component* associated) override
+    {
+        alerts.push_back({title, message, button1, icon,
+                          juce::ModalComponentManager::getInstance()->getNumModalComponents()});
+        auto* alert = LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3, icon,
+                                                        buttons, associated);
+        juce::MessageManager::callAsync(
+            [safe = juce::Component::SafePointer<juce::Component>(alert)]
+            {
+                if (safe != nullptr)
+                    safe->exitModalState(1);
+            });
+        return alert;
+    }
+
+    std::vector<Alert> alerts;
+};
+
+inline void click(juce::Component& button)
+{
+    const juce::Point<float> at{5, 5};
+    button.mouseDown(mouseEventAt(button, at, at));
+    button.mouseUp(mouseEventAt(button, at, at));
 }

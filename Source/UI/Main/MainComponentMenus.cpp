@@ -1,0 +1,127 @@
+// The main component's menus: the file menu behind the MENU button, the menu of each cabinet
+// button, and the cabinet files dropped onto those buttons. GUI thread.
+
+#include "UI/Main/MainComponent.h"
+
+#include "BuiltInData/BuiltInData.h"
+#include "UI/Widgets/SimpleTextButton.h"
+
+using State = Lowrig::LowrigEditorService::State;
+
+namespace
+{
+bool isCabinetSource(const juce::File& file)
+{
+    return file.hasFileExtension("wav;aif;aiff;cab");
+}
+
+// Below the button that opened it, as the selectors' menus.
+juce::PopupMenu::Options below(juce::Component* button)
+{
+    return juce::PopupMenu::Options().withTargetComponent(button).withPreferredPopupDirection(
+        juce::PopupMenu::Options::PopupDirection::downwards);
+}
+} // namespace
+
+bool MainComponent::fileMenuItemEnabled(int item, State state)
+{
+    switch (item)
+    {
+    case BackupItem:
+    case RestoreItem:
+        return state == State::Idle;
+    case UpdateFirmwareItem:
+    case UpdateFirmwareFromFileItem:
+        return state == State::Idle || state == State::FirmwareUpdateRequired || state == State::ErrorState;
+    default:
+        return false;
+    }
+}
+
+void MainComponent::showFileMenu()
+{
+    // The system's file dialog leaves the window usable; one command at a time.
+    if (fileDialogs->isOpen())
+        return;
+    const auto state = service->getState();
+    juce::PopupMenu menu;
+    for (const auto& [item, text] : {std::pair<int, const char*>{BackupItem, "Backup"},
+                                     {RestoreItem, "Restore"},
+                                     {UpdateFirmwareItem, "Update Firmware"},
+                                     {UpdateFirmwareFromFileItem, "Update Firmware from File"}})
+        menu.addItem(item, text, fileMenuItemEnabled(item, state));
+    menu.showMenuAsync(below(menuButton),
+                       [alive = juce::Component::SafePointer<MainComponent>(this)](int item)
+                       {
+                           if (alive != nullptr)
+                               alive->runFileMenuItem(item);
+                       });
+}
+
+void MainComponent::runFileMenuItem(int item)
+{
+    // The state may have changed while the menu was open.
+    if (!fileMenuItemEnabled(item, service->getState()) || fileDialogs->isOpen())
+        return;
+    switch (item)
+    {
+    case BackupItem:
+        chooseBackupTarget();
+        break;
+    case RestoreItem:
+        chooseBundleToRestore();
+        break;
+    case UpdateFirmwareItem:
+        updateFirmwareFromBuiltInImage();
+        break;
+    case UpdateFirmwareFromFileItem:
+        chooseFirmwareFile();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainComponent::showCabinetMenu(unsigned slot)
+{
+    if (fileDialogs->isOpen())
+        return;
+    juce::PopupMenu menu;
+    menu.addItem(1, "From File...");
+    const auto& factory = LowrigBuiltInData::factoryCabinets();
+    for (size_t i = 0; i < factory.size(); ++i)
+        menu.addItem(static_cast<int>(i) + 2, factory[i].name);
+    auto* button = cabinetButtons.at(slot);
+    menu.showMenuAsync(below(button).withMinimumWidth(button->getWidth()),
+                       [alive = juce::Component::SafePointer<MainComponent>(this), slot](int item)
+                       {
+                           if (alive == nullptr || item <= 0 || alive->fileDialogs->isOpen())
+                               return;
+                           if (item == 1)
+                               alive->chooseCabinetFile(slot);
+                           else
+                               alive->sendFactoryCabinet(slot, static_cast<size_t>(item - 2));
+                       });
+}
+
+int MainComponent::cabinetSlotAt(juce::Point<int> position) const
+{
+    for (size_t slot = 0; slot < cabinetButtons.size(); ++slot)
+        if (cabinetButtons[slot]->getBounds().contains(position))
+            return static_cast<int>(slot);
+    return -1;
+}
+
+bool MainComponent::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    return files.size() == 1 && juce::File::isAbsolutePath(files[0]) && isCabinetSource(juce::File(files[0]));
+}
+
+void MainComponent::filesDropped(const juce::StringArray& files, int x, int y)
+{
+    const int slot = cabinetSlotAt({x, y});
+    // The overlay covers the buttons unless the device is idle.
+    if (slot < 0 || !isInterestedInFileDrag(files) || service->getState() != State::Idle)
+        return;
+    importCabinetFile(static_cast<unsigned>(slot), juce::File(files[0]));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace UpdateCheck
+{
+
+// An HTTP GET as the update check needs it. Called on the check's own thread; an implementation
+// must not touch the GUI.
+class HttpClient
+{
+public:
+    virtual ~HttpClient() = default;
+    // The first maxBytes bytes of the body of a successful (2xx) answer to a GET of url, following
+    // redirects; empty when the request fails, times out or gets an error status. Connecting and
+    // each stall while waiting for data are limited to timeoutMs.
+    virtual std::vector<uint8_t> get(const std::string& url, int timeoutMs, size_t maxBytes) = 0;
+};
+
+// The real thing: juce::URL, which on Linux goes through libcurl (http and https).
+std::unique_ptr<HttpClient> makeJuceHttpClient();
+
+} // namespace UpdateCheck

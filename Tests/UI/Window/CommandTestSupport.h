@@ -1,0 +1,116 @@
+#pragma once
+
+#include "SimulatedEditorRig.h"
+#include "TempFolder.h"
+#include "UI/Main/FileDialogs.h"
+#include "WindowTestSupport.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+// File dialogs answered by the test: every request is recorded, and each dialog answers (on the GUI
+// thread, a little later) with the next queued file once there is one. An empty juce::File cancels.
+class QueuedFileDialogs final : public FileDialogs, private juce::Timer
+{
+public:
+    struct Script
+    {
+        std::vector<FileDialogRequest> requests;
+        std::deque<juce::File> answers;
+        bool open = false;
+    };
+
+    explicit QueuedFileDialogs(std::shared_ptr<Script> s) : script(std::move(s)) {}
+    ~QueuedFileDialogs() override { stopTimer(); }
+
+    void open(const FileDialogRequest& request, Answer answer) override
+    {
+        script->requests.push_back(request);
+        pending = std::move(answer);
+        script->open = true;
+        startTimer(5);
+    }
+    bool isOpen() const override { return pending != nullptr; }
+
+private:
+    void timerCallback() override
+    {
+        if (script->answers.empty())
+            return;
+        stopTimer();
+        const auto file = script->answers.front();
+        script->answers.pop_front();
+        auto answer = std::move(pending);
+        pending = nullptr;
+        script->open = false;
+        answer(file);
+    }
+
+    std::shared_ptr<Script> script;
+    Answer pending;
+};
+
+// The main component with its settings in a temporary folder, safety backups in its "Backups"
+// folder and dialogs answered by the test, over the simulated device.
+class CommandTest : public MainComponentTest
+{
+protected:
+    explicit CommandTest(Simulation::SimulatedLowrigConfig deviceConfig = {})
+        : MainComponentTest(deviceConfig)
+    {
+    }
+    // The window goes before the settings, the alerts' look and the dialogs' script.
+    ~CommandTest() override { main.reset(); }
+
+    void createWith(bool builtInFirmwareAllowed, const juce::File& backups)
+    {
+        CommandOptions options;
+        options.dialogs = std::make_unique<QueuedFileDialogs>(script);
+        options.builtInFirmwareAllowed = builtInFirmwareAllowed;
+        options.backupsFolder = backups;
+        main = std::make_unique<MainComponent>(&settings.get(), &rig.service, std::move(options));
+    }
+    void createConnected(bool builtInFirmwareAllowed = true)
+    {
+        createConnectedWith(builtInFirmwareAllowed, backupsFolder());
+    }
+    void createConnectedWith(bool builtInFirmwareAllowed, const juce::File& backups)
+    {
+        createWith(builtInFirmwareAllowed, backups);
+        rig.connect();
+        ASSERT_TRUE(dispatchUntil(
+            [this] {
+                return rig.service.getState() == Lowrig::LowrigEditorService::Idle &&
+                       !child("overlay")->isVisible();
+            }));
+    }
+
+    juce::File backupsFolder() const { return temp.file("Backups"); }
+
+    // Opens the MENU and picks the item reached with downs presses of the down arrow.
+    void chooseFromFileMenu(int downs)
+    {
+        chooseInOpenMenu(downs);
+        click(*child("menu"));
+    }
+    void chooseFromCabinetMenu(unsigned slot, int downs)
+    {
+        chooseInOpenMenu(downs);
+        click(*child("cabinet" + juce::String(slot)));
+    }
+    void answerNextDialog(const juce::File& file) { script->answers.push_back(file); }
+    bool dialogsOpened(size_t count)
+    {
+        return dispatchUntil([&] { return script->requests.size() >= count; });
+    }
+    bool dialogsClosed()
+    {
+        return dispatchUntil([&] { return !script->open; });
+    }
+
+    TempFolder temp;
+    TemporarySettings settings;
+    AnsweringLookAndFeel answers;
+    std::shared_ptr<QueuedFileDialogs::Script> script = std::make_shared<QueuedFileDialogs::Script>();
+};

@@ -1,0 +1,320 @@
+#include "BuiltInData/BuiltInData.h"
+#include "Bundles/BackupArchive.h"
+#include "Bundles/SafetyBackups.h"
+#include "CommandTestSupport.h"
+#include "DeviceProtocol/TolvaneMessages.h"
+#include "UI/Widgets/SimpleImageButton.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+using Lowrig::LowrigEditorService;
+using Tolvane::TolvaneData::ArchiveCabinet;
+using Tolvane::TolvaneData::GlobalsMap;
+using Tolvane::TolvaneData::LowrigArchive;
+using State = LowrigEditorService::State;
+
+namespace
+{
+// The device's whole state, as a restore would have to reproduce it.
+struct DeviceState
+{
+    GlobalsMap globals;
+    std::array<Simulation::CabinetSamples, 3> samples;
+    std::array<std::string, 3> names;
+
+    bool operator==(const DeviceState& other) const
+    {
+        return globals == other.globals && samples == other.samples && names == other.names;
+    }
+};
+
+DeviceState stateOf(const Simulation::SimulatedLowrigDevice& device)
+{
+    DeviceState state;
+    state.globals = device.globals();
+    for (unsigned slot = 0; slot < 3; ++slot)
+    {
+        state.samples[slot] = device.cabinetSamples(slot);
+        state.names[slot] = device.cabinetName(slot);
+    }
+    return state;
+}
+
+DeviceState stateOf(const LowrigArchive& archive)
+{
+    DeviceState state;
+    if (archive.globals)
+        state.globals = *archive.globals;
+    for (const auto& entry : archive.cabinets)
+    {
+        const auto slot = static_cast<size_t>(entry.slot);
+        std::copy_n(entry.cabinet.samples.begin(), state.samples[slot].size(), state.samples[slot].begin());
+        state.names[slot] = entry.cabinet.name;
+    }
+    return state;
+}
+
+// A bundle unlike the device's state: every global nudged, each cabinet a decaying ramp of its own.
+LowrigArchive differentArchive(const Simulation::SimulatedLowrigDevice& device)
+{
+    LowrigArchive archive;
+    archive.globals = std::make_unique<GlobalsMap>(device.globals());
+    for (auto& [key, bits] : *archive.globals)
+    {
+        float value;
+        std::memcpy(&value, &bits, sizeof(value));
+        value = value == 0.0f ? 1.0f : 0.0f;
+        std::memcpy(&bits, &value, sizeof(value));
+    }
+    for (int32_t slot = 0; slot < 3; ++slot)
+    {
+        ArchiveCabinet entry{slot, {}};
+        for (size_t i = 0; i < entry.cabinet.samples.size(); ++i)
+            entry.cabinet.samples[i] = static_cast<float>(slot + 1) / static_cast<float>(i % 1024 + 2);
+        entry.cabinet.name = "Restored " + std::to_string(slot);
+        archive.cabinets.push_back(entry);
+    }
+    return archive;
+}
+
+LowrigArchive readBundle(const juce::File& file)
+{
+    LowrigArchive archive;
+    EXPECT_TRUE(Lowrig::readBackupBundle(file, archive).ok) << file.getFullPathName();
+    return archive;
+}
+
+juce::File testData(const char* relativePath)
+{
+    return juce::File(juce::String(std::getenv("LOWRIG_TEST_DATA"))).getChildFile(relativePath);
+}
+
+bool sameRequest(const FileDialogRequest& request, FileDialogRequest::Mode mode, const char* title,
+                 const char* patterns)
+{
+    return request.mode == mode && request.title == title && request.patterns == patterns;
+}
+} // namespace
+
+TEST(FileMenu, OffersEachItemInItsStatesOnly)
+{
+    struct Case
+    {
+        State state;
+        bool backupAndRestore;
+        bool firmware;
+    };
+    for (const auto& c :
+         {Case{State::NotConnected, false, false}, Case{State::Idle, true, true},
+          Case{State::Refreshing, false, false}, Case{State::Restoring, false, false},
+          Case{State::BackingUp, false, false}, Case{State::UpdatingFirmware, false, false},
+          Case{State::AwaitingReconnect, false, false}, Case{State::FirmwareUpdateRequired, false, true},
+          Case{State::ErrorState, false, true}})
+    {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        EXPECT_EQ(MainComponent::fileMenuItemEnabled(MainComponent::BackupItem, c.state), c.backupAndRestore);
+        EXPECT_EQ(MainComponent::fileMenuItemEnabled(MainComponent::RestoreItem, c.state),
+                  c.backupAndRestore);
+        EXPECT_EQ(MainComponent::fileMenuItemEnabled(MainComponent::UpdateFirmwareItem, c.state), c.firmware);
+        EXPECT_EQ(MainComponent::fileMenuItemEnabled(MainComponent::UpdateFirmwareFromFileItem, c.state),
+                  c.firmware);
+    }
+}
+
+TEST_F(CommandTest, ABackupWritesTheDeviceToTheChosenFileAndTheNextDialogStartsInItsFolder)
+{
+    createConnected();
+    const auto target = temp.file("a/b/new.bbu");
+    target.getParentDirectory().createDirectory();
+    answerNextDialog(target);
+    chooseFromFileMenu(1);
+
+    ASSERT_TRUE(dialogsOpened(1));
+    EXPECT_TRUE(sameRequest(script->requests[0], FileDialogRequest::Save, "Save Backup Bundle", "*.bbu"));
+    EXPECT_EQ(script->requests[0].start,
+              juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("Backup.bbu"));
+    ASSERT_TRUE(
+        dispatchUntil([&] { return target.existsAsFile() && rig.service.getState() == State::Idle; }));
+    EXPECT_EQ(settings.get().getValue("lastDirectory"), target.getFullPathName());
+    EXPECT_TRUE(stateOf(readBundle(target)) == stateOf(rig.device));
+
+    answerNextDialog({});
+    chooseFromFileMenu(2);
+    ASSERT_TRUE(dialogsOpened(2));
+    EXPECT_TRUE(sameRequest(script->requests[1], FileDialogRequest::Open, "Restore Backup Bundle", "*.bbu"));
+    EXPECT_EQ(script->requests[1].start, target.getParentDirectory());
+}
+
+TEST_F(CommandTest, ARestoreSavesTheDeviceFirstThenWritesTheBundle)
+{
+    createConnected();
+    const auto before = stateOf(rig.device);
+    const auto bundle = temp.file("other.bbu");
+    const auto archive = differentArchive(rig.device);
+    ASSERT_TRUE(Lowrig::writeBackupBundle(archive, bundle).ok);
+
+    answerNextDialog(bundle);
+    chooseFromFileMenu(2);
+    ASSERT_TRUE(dispatchUntil([&] { return stateOf(rig.device) == stateOf(archive); }));
+    ASSERT_TRUE(dispatchUntil(
+        [&] { return rig.service.getState() == State::Idle && !child("overlay")->isVisible(); }));
+
+    const auto backups = Lowrig::listSafetyBackups(backupsFolder());
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(stateOf(readBundle(backups[0])) == before);
+    EXPECT_TRUE(answers.alerts.empty());
+}
+
+TEST_F(CommandTest, WhenTheSafetyBackupCannotBeSavedTheRestoreTouchesNothing)
+{
+    // A plain file where the folder would have to be.
+    const auto blocked = temp.file("blocked");
+    ASSERT_TRUE(blocked.replaceWithText("not a folder"));
+    createConnectedWith(true, blocked.getChildFile("Backups"));
+    const auto before = stateOf(rig.device);
+    const auto bundle = temp.file("other.bbu");
+    ASSERT_TRUE(Lowrig::writeBackupBundle(differentArchive(rig.device), bundle).ok);
+
+    answerNextDialog(bundle);
+    chooseFromFileMenu(2);
+    ASSERT_TRUE(dispatchUntil([&] { return answers.alerts.size() == 1; }));
+    EXPECT_EQ(answers.alerts[0].message, "Failed to save safety backup");
+    ASSERT_TRUE(dispatchUntil([&] { return rig.service.getState() == State::Idle; }));
+    EXPECT_TRUE(stateOf(rig.device) == before);
+}
+
+TEST_F(CommandTest, AFailedRestoreSaysWhatReachedTheDeviceAndPutsTheSafetyBackupBack)
+{
+    createConnected();
+    const auto before = stateOf(rig.device);
+    const auto bundle = temp.file("other.bbu");
+    ASSERT_TRUE(Lowrig::writeBackupBundle(differentArchive(rig.device), bundle).ok);
+    // Transfers: the globals, cabinet 0's samples and name, then cabinet 1's samples, refused.
+    rig.device.injectFault(Tolvane::TRANSFER_START, Simulation::FaultAction::Nack, 4);
+
+    answerNextDialog(bundle);
+    chooseFromFileMenu(2);
+    ASSERT_TRUE(dispatchUntil([&] { return answers.alerts.size() == 1; }));
+    EXPECT_TRUE(answers.alerts[0].message.contains("Written to the device: globals, cabinet 0."))
+        << answers.alerts[0].message;
+    EXPECT_EQ(answers.alerts[0].button, "Put It Back");
+    // The alert's first button was pressed: the device gets its earlier state back.
+    EXPECT_TRUE(dispatchUntil([&] { return stateOf(rig.device) == before; }));
+    EXPECT_TRUE(dispatchUntil([&] { return rig.service.getState() == State::Idle; }));
+}
+
+TEST_F(CommandTest, RefusedFilesShowTheirAlertsAndSendNothing)
+{
+    struct Case
+    {
+        const char* name;
+        const char* fileName;
+        int fileMenuItem; // 0: the cabinet menu's "From File..."
+        const char* alert;
+        const char* contents = "this is not what the name says\n";
+    };
+    createConnected();
+    const auto before = stateOf(rig.device);
+    const Case cases[] = {{"bundle", "broken.bbu", 2, "Failed to load backup"},
+                          {"empty firmware", "empty.ldr", 4, "Failed to load firmware", ""},
+                          {"cabinet file", "broken.cab", 0, "Failed to load cabinet"},
+                          {"impulse", "broken.wav", 0, "Failed to import cabinet"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = temp.file(c.fileName);
+        ASSERT_TRUE(file.replaceWithText(c.contents));
+        const auto alertsBefore = answers.alerts.size();
+        answerNextDialog(file);
+        if (c.fileMenuItem > 0)
+            chooseFromFileMenu(c.fileMenuItem);
+        else
+            chooseFromCabinetMenu(1, 1);
+        ASSERT_TRUE(dispatchUntil([&] { return answers.alerts.size() == alertsBefore + 1; }));
+        EXPECT_EQ(answers.alerts.back().message, c.alert);
+        ASSERT_TRUE(dialogsClosed());
+    }
+    EXPECT_TRUE(stateOf(rig.device) == before);
+    EXPECT_EQ(rig.service.getState(), State::Idle);
+}
+
+TEST_F(CommandTest, TheBuiltInFirmwareIsRefusedForARealDevice)
+{
+    createConnected(false);
+    chooseFromFileMenu(3);
+    ASSERT_TRUE(dispatchUntil([&] { return answers.alerts.size() == 1; }));
+    EXPECT_EQ(answers.alerts[0].message, "Failed to load firmware");
+    EXPECT_EQ(rig.device.restartCount(), 0);
+    EXPECT_EQ(rig.service.getState(), State::Idle);
+}
+
+TEST_F(CommandTest, AFactoryCabinetGoesToTheSlotUnderItsMenuName)
+{
+    createConnected();
+    const auto& factory = LowrigBuiltInData::factoryCabinets();
+    // "8x10 SVT" is the sixth factory cabinet: "From File..." then five more.
+    chooseFromCabinetMenu(2, 7);
+    ASSERT_TRUE(dispatchUntil([&] { return widget<SimpleImageButton>("cabinet2").getText() == "8x10 SVT"; }));
+    EXPECT_EQ(rig.device.cabinetName(2), "8x10 SVT");
+    EXPECT_STREQ(factory[5].name, "8x10 SVT");
+    EXPECT_TRUE(script->requests.empty());
+}
+
+TEST_F(CommandTest, ADroppedImpulseFileIsImportedIntoTheSlotUnderThePointer)
+{
+    createConnected();
+    // ffmpeg's 160 frames of 16-bit stereo at 48 kHz; the device keeps the left channel unchanged.
+    const auto source = testData("Audio/wav-s16-stereo-48000.wav");
+    const auto file = temp.file("My Cab.WAV");
+    ASSERT_TRUE(source.copyFileTo(file));
+    std::ifstream referenceStream(
+        testData("Audio/wav-s16-stereo-48000.wav.f64").getFullPathName().toStdString(), std::ios::binary);
+    std::vector<double> interleaved(320);
+    referenceStream.read(reinterpret_cast<char*>(interleaved.data()), interleaved.size() * sizeof(double));
+    ASSERT_TRUE(referenceStream);
+
+    auto& button = widget<SimpleImageButton>("cabinet1");
+    ASSERT_TRUE(main->isInterestedInFileDrag({file.getFullPathName()}));
+    EXPECT_FALSE(main->isInterestedInFileDrag({temp.file("notes.txt").getFullPathName()}));
+    main->filesDropped({file.getFullPathName()}, button.getBounds().getCentreX(),
+                       button.getBounds().getCentreY());
+
+    ASSERT_TRUE(dispatchUntil([&] { return button.getText() == "My Cab"; }));
+    EXPECT_EQ(rig.device.cabinetName(1), "My Cab");
+    const auto samples = rig.device.cabinetSamples(1);
+    for (size_t i = 0; i < samples.size(); ++i)
+        ASSERT_FLOAT_EQ(samples[i], i < 160 ? static_cast<float>(interleaved[2 * i]) : 0.0f) << i;
+}
+
+TEST_F(CommandTest, TheImportDialogOffersWavAiffAndCabinetFiles)
+{
+    createConnected();
+    answerNextDialog({});
+    chooseFromCabinetMenu(0, 1);
+    ASSERT_TRUE(dialogsOpened(1));
+    ASSERT_TRUE(dialogsClosed());
+    EXPECT_TRUE(sameRequest(script->requests[0], FileDialogRequest::Open, "Import Cabinet",
+                            "*.wav;*.aif;*.aiff;*.cab"));
+    answerNextDialog({});
+    chooseFromFileMenu(4);
+    ASSERT_TRUE(dialogsOpened(2));
+    EXPECT_TRUE(sameRequest(script->requests[1], FileDialogRequest::Open, "Select Firmware", "*.ldr"));
+    EXPECT_EQ(script->requests[1].start.getFileName(), "DSP Firmware.ldr");
+}
+
+TEST_F(CommandTest, ClosingTheWindowDuringABackupEndsCleanly)
+{
+    createConnected();
+    rig.device.setReplyLatencyMs(2);
+    const auto target = temp.file("late.bbu");
+    answerNextDialog(target);
+    chooseFromFileMenu(1);
+    ASSERT_TRUE(dispatchUntil([&] { return rig.service.getState() == State::BackingUp; }));
+    main.reset();
+    // The backup goes on without the window; its file is still written.
+    EXPECT_TRUE(
+        dispatchUntil([&] { return rig.service.getState() == State::Idle && target.existsAsFile(); }));
+}
