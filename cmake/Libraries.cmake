@@ -12,6 +12,7 @@ set(LOWRIG_LIBRARIES
   EditorService
   SimulatedDevice
   JuceModules
+  DeviceBackend
   UpdateCheck
   UI
   App)
@@ -27,9 +28,10 @@ set(LOWRIG_USES_BuiltInData "")
 set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
 set(LOWRIG_USES_JuceModules "")
+set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice JuceModules)
 set(LOWRIG_USES_UpdateCheck Core JuceModules)
 set(LOWRIG_USES_UI Core DeviceData DataFiles Bundles CabinetImport BuiltInData EditorService JuceModules)
-set(LOWRIG_USES_App Core DeviceLink DeviceProtocol EditorService SimulatedDevice UpdateCheck UI JuceModules)
+set(LOWRIG_USES_App Core DeviceLink DeviceProtocol EditorService DeviceBackend SimulatedDevice UpdateCheck UI JuceModules)
 
 # Each library publishes an include root holding only a link to its own folder, so that
 # "DeviceLink/USBDeviceManager.h" is found only by code that links DeviceLink.

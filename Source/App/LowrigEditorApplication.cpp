@@ -3,7 +3,7 @@
 #include "App/ResourceLocation.h"
 #include "App/ScriptedFileDialogs.h"
 #include "App/SettingsFile.h"
-#include "App/SimulatedDeviceMode.h"
+#include "DeviceBackend/SimulatedDeviceMode.h"
 #include "UI/Skin/SkinImages.h"
 #include "UI/Window/DisplayRefreshRate.h"
 

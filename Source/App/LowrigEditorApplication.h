@@ -1,8 +1,8 @@
 #pragma once
 
-#include "App/HidBackend.h"
 #include "App/InstanceLock.h"
 #include "App/TerminationSignal.h"
+#include "DeviceBackend/HidBackend.h"
 #include "EditorService/DeviceConnectionPolicy.h"
 #include "EditorService/LowrigEditorService.h"
 #include "UI/Main/MainComponent.h"

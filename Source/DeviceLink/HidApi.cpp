@@ -39,8 +39,16 @@ public:
         // errno after hid_open_path is not part of its contract; ask the file system instead.
         return ::access(path, R_OK | W_OK) != 0 && errno == EACCES;
     }
+
+    // hidraw's paths are the device nodes themselves.
+    std::string lockFileFor(const char* path) override { return path; }
 };
 } // namespace
+
+std::string HidApi::lockFileFor(const char*)
+{
+    return {};
+}
 
 HidApi& systemHidApi()
 {

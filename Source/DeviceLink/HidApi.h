@@ -3,6 +3,7 @@
 #include <hidapi.h>
 
 #include <cstddef>
+#include <string>
 
 namespace Tolvane
 {
@@ -29,6 +30,9 @@ public:
     virtual const wchar_t* error(hid_device* device) = 0;
     // True when the device at path exists but this user may not open it for reading and writing.
     virtual bool deniesAccess(const char* path) = 0;
+    // The file whose lock stands for the device at path (DeviceLock.h), or empty when the device is
+    // private to this process and needs none. GUI thread.
+    virtual std::string lockFileFor(const char* path);
 };
 
 // The real hidapi; lives for the whole process.

@@ -46,8 +46,10 @@ std::string toUtf8(const wchar_t* text)
 } // namespace
 
 USBDeviceManager::HIDDevice::HIDDevice(HidApi& hidApi, hid_device* openHandle, std::string devicePath,
-                                       uint16_t vendor, uint16_t product)
-    : hid(hidApi), handle(openHandle), path(std::move(devicePath)), vendorID(vendor), productID(product)
+                                       uint16_t vendor, uint16_t product,
+                                       std::unique_ptr<DeviceLock> heldLock)
+    : hid(hidApi), handle(openHandle), path(std::move(devicePath)), vendorID(vendor), productID(product),
+      deviceLock(std::move(heldLock))
 {
 }
 
@@ -84,6 +86,7 @@ void USBDeviceManager::HIDDevice::close()
     hid_device* current = handle.exchange(nullptr);
     if (current != nullptr)
         hid.close(current);
+    deviceLock.reset();
 }
 
 bool USBDeviceManager::HIDDevice::matchesPath(const char* otherPath)
@@ -123,6 +126,29 @@ const USBDeviceID* USBDeviceManager::findAccepted(uint16_t vendorID, uint16_t pr
     return nullptr;
 }
 
+std::vector<AttachedDevice> USBDeviceManager::listAttached() const
+{
+    std::vector<AttachedDevice> attached;
+    hid_device_info* enumeration = hid.enumerate(0, 0);
+    for (hid_device_info* record = enumeration; record != nullptr; record = record->next)
+    {
+        if (record->path == nullptr || findAccepted(record->vendor_id, record->product_id) == nullptr)
+            continue;
+        // hidapi lists a device once per top-level collection, all under the same path.
+        if (std::none_of(attached.begin(), attached.end(),
+                         [record](const AttachedDevice& known) { return known.path == record->path; }))
+            attached.push_back({record->path, record->vendor_id, record->product_id});
+    }
+    if (enumeration != nullptr)
+        hid.freeEnumeration(enumeration);
+    return attached;
+}
+
+void USBDeviceManager::setPathFilter(std::function<bool(const std::string&)> wanted)
+{
+    pathFilter = std::move(wanted);
+}
+
 void USBDeviceManager::noteFailedOpen(const char* path, std::vector<UnopenedDevice>& failedNow)
 {
     UnopenedDevice failure{path, toUtf8(hid.error(nullptr)), hid.deniesAccess(path)};
@@ -140,34 +166,34 @@ void USBDeviceManager::scan()
     for (const auto& device : devices)
         missing.push_back(device.get());
     std::vector<std::unique_ptr<HIDDevice>> added;
+    locked.clear();
     std::vector<UnopenedDevice> failedNow;
 
-    hid_device_info* enumeration = hid.enumerate(0, 0);
-    for (hid_device_info* record = enumeration; record != nullptr; record = record->next)
+    for (const AttachedDevice& record : listAttached())
     {
-        if (record->path == nullptr || findAccepted(record->vendor_id, record->product_id) == nullptr)
-            continue;
+        const char* path = record.path.c_str();
         auto held = std::find_if(devices.begin(), devices.end(),
-                                 [record](const auto& device) { return device->matchesPath(record->path); });
+                                 [path](const auto& device) { return device->matchesPath(path); });
         if (held != devices.end())
         {
             missing.erase(std::remove(missing.begin(), missing.end(), held->get()), missing.end());
             continue;
         }
-        // hidapi lists a device once per top-level collection, all under the same path.
-        if (std::any_of(added.begin(), added.end(),
-                        [record](const auto& device) { return device->matchesPath(record->path); }) ||
-            std::any_of(failedNow.begin(), failedNow.end(),
-                        [record](const UnopenedDevice& failed) { return failed.path == record->path; }))
+        if (pathFilter && !pathFilter(record.path))
             continue;
-        if (hid_device* opened = hid.openPath(record->path))
-            added.push_back(std::make_unique<HIDDevice>(hid, opened, record->path, record->vendor_id,
-                                                        record->product_id));
+        std::unique_ptr<DeviceLock> lock;
+        const std::string lockFile = hid.lockFileFor(path);
+        if (!lockFile.empty() && DeviceLock::tryTake(lockFile, lock) == DeviceLock::Attempt::HeldElsewhere)
+        {
+            locked.push_back({record.path, DeviceLock::describeHolder(lockFile)});
+            continue;
+        }
+        if (hid_device* opened = hid.openPath(path))
+            added.push_back(std::make_unique<HIDDevice>(hid, opened, record.path, record.vendorID,
+                                                        record.productID, std::move(lock)));
         else
-            noteFailedOpen(record->path, failedNow);
+            noteFailedOpen(path, failedNow);
     }
-    if (enumeration != nullptr)
-        hid.freeEnumeration(enumeration);
     unopened = std::move(failedNow);
 
     for (auto& device : added)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "DeviceLink/DeviceLock.h"
 #include "DeviceLink/HidApi.h"
 #include "DeviceLink/IUSBHIDDevice.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +19,14 @@ namespace Tolvane
 // the high 16 bits.
 struct USBDeviceID
 {
+    uint16_t vendorID = 0;
+    uint16_t productID = 0;
+};
+
+// An accepted device as the enumeration lists it, once per path.
+struct AttachedDevice
+{
+    std::string path;
     uint16_t vendorID = 0;
     uint16_t productID = 0;
 };
@@ -43,7 +53,9 @@ public:
     class HIDDevice final : public IUSBHIDDevice
     {
     public:
-        HIDDevice(HidApi& hid, hid_device* handle, std::string path, uint16_t vendorID, uint16_t productID);
+        // lock (may be null) is held until the device is closed.
+        HIDDevice(HidApi& hid, hid_device* handle, std::string path, uint16_t vendorID, uint16_t productID,
+                  std::unique_ptr<DeviceLock> lock = nullptr);
         ~HIDDevice() override;
         HIDDevice(const HIDDevice&) = delete;
         HIDDevice& operator=(const HIDDevice&) = delete;
@@ -54,6 +66,7 @@ public:
         void close() override;
         uint16_t getVendorID() override { return vendorID; }
         uint16_t getProductID() override { return productID; }
+        const std::string& getPath() const { return path; }
 
         // True while open and at exactly this path.
         bool matchesPath(const char* otherPath);
@@ -69,6 +82,14 @@ public:
         bool removalReported = false;
         const uint16_t vendorID;
         const uint16_t productID;
+        std::unique_ptr<DeviceLock> deviceLock;
+    };
+
+    // An accepted device that another program (or another open in this one) holds locked.
+    struct LockedDevice
+    {
+        std::string path;
+        std::string holder; // DeviceLock::describeHolder
     };
 
     // An accepted device that is enumerated but could not be opened.
@@ -93,6 +114,14 @@ public:
     // first fails; it leaves the list when it opens or is no longer enumerated.
     const std::vector<UnopenedDevice>& getUnopenedDevices() const { return unopened; }
 
+    // The accepted devices attached now, in enumeration order; opens nothing. GUI thread.
+    std::vector<AttachedDevice> listAttached() const;
+    // From now on, scan opens only the paths that wanted accepts (all when empty). GUI thread.
+    void setPathFilter(std::function<bool(const std::string& path)> wanted);
+    // The wanted devices that the last scan left alone because another program held their lock; the
+    // next scan tries again.
+    const std::vector<LockedDevice>& getLockedDevices() const { return locked; }
+
 private:
     const USBDeviceID* findAccepted(uint16_t vendorID, uint16_t productID) const;
     // Records why path did not open, logging it unless the previous scan already had.
@@ -103,6 +132,8 @@ private:
     HidApi& hid;
     std::vector<std::unique_ptr<HIDDevice>> devices;
     std::vector<UnopenedDevice> unopened;
+    std::function<bool(const std::string&)> pathFilter;
+    std::vector<LockedDevice> locked;
 };
 
 } // namespace Tolvane

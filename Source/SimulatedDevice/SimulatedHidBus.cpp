@@ -73,6 +73,7 @@ struct SimulatedHidBus::State
     std::wstring lastError = L"Success";
     // Per handle, the last failure of a read or write on it.
     std::map<HandleToken, std::wstring> handleErrors;
+    std::string lockFile;
 
     Device* findDevice(DeviceId id)
     {
@@ -433,6 +434,18 @@ bool SimulatedHidBus::deniesAccess(const char* path)
             return device.openDenied;
     }
     return false;
+}
+
+void SimulatedHidBus::setLockFile(const std::string& file)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->lockFile = file;
+}
+
+std::string SimulatedHidBus::lockFileFor(const char*)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    return state->lockFile;
 }
 
 } // namespace Simulation

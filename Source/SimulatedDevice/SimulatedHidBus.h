@@ -67,6 +67,10 @@ public:
     // does. A write already waiting ends early when the delay is lowered (0 releases it at once).
     void setWriteDelayMs(DeviceId device, int delayMs);
 
+    // The file whose lock stands for every device of this bus (see DeviceLink/DeviceLock.h); empty,
+    // the default, for devices that live only in this process.
+    void setLockFile(const std::string& file);
+
     // Observation for tests.
     int openHandleCount(DeviceId device) const;
     int openAttemptCount(DeviceId device) const;
@@ -85,6 +89,7 @@ public:
     void close(hid_device* device) override;
     const wchar_t* error(hid_device* device) override;
     bool deniesAccess(const char* path) override;
+    std::string lockFileFor(const char* path) override;
 
 private:
     struct State;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/HidBackend.h"
+#include "DeviceBackend/HidBackend.h"
 #include "App/LowrigEditorApplication.h"
 #include "App/SettingsFile.h"
 #include "DispatchUntil.h"

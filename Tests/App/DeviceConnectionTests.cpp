@@ -1,6 +1,6 @@
 #include "ApplicationTestSupport.h"
 
-#include "App/SimulatedDeviceMode.h"
+#include "DeviceBackend/SimulatedDeviceMode.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
 #include <gtest/gtest.h>

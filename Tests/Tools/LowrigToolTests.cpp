@@ -68,9 +68,11 @@ juce::StringArray lines(const std::string& text)
     return split;
 }
 
-const std::vector<std::vector<std::string>> everyCommand = {{"cab", "import"},   {"cab", "info"},
-                                                            {"audio", "info"},   {"bundle", "list"},
-                                                            {"factory", "list"}, {"factory", "export"}};
+const std::vector<std::vector<std::string>> everyCommand = {
+    {"cab", "import"},      {"cab", "info"},       {"audio", "info"},     {"bundle", "list"},
+    {"factory", "list"},    {"factory", "export"}, {"device", "list"},    {"device", "info"},
+    {"device", "get"},      {"device", "set"},     {"device", "backup"},  {"device", "restore"},
+    {"device", "cab send"}, {"device", "cab get"}, {"device", "firmware"}};
 } // namespace
 
 TEST(LowrigTool, EveryCommandExplainsItselfWithHelp)
@@ -79,7 +81,13 @@ TEST(LowrigTool, EveryCommandExplainsItselfWithHelp)
     for (const auto& command : everyCommand)
     {
         SCOPED_TRACE(command[0] + " " + command[1]);
-        const ToolRun run = runTool(temp.get(), {command[0], command[1], "--help"});
+        std::vector<std::string> words = {command[0]};
+        juce::StringArray name;
+        name.addTokens(command[1], " ", "");
+        for (const auto& word : name)
+            words.push_back(word.toStdString());
+        words.push_back("--help");
+        const ToolRun run = runTool(temp.get(), words);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out.rfind("usage: lowrig-tool " + command[0] + " " + command[1], 0), 0u) << run.out;
         EXPECT_TRUE(run.err.empty());

@@ -30,7 +30,9 @@ struct ToolRun
     }
 };
 
-inline ToolRun runTool(const juce::File& folder, const std::vector<std::string>& arguments)
+// environment: extra "NAME=value" entries, added to the test's own.
+inline ToolRun runTool(const juce::File& folder, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment = {})
 {
     const juce::File outFile = folder.getNonexistentChildFile(".tool-out", ".txt");
     const juce::File errFile = folder.getNonexistentChildFile(".tool-err", ".txt");
@@ -49,9 +51,17 @@ inline ToolRun runTool(const juce::File& folder, const std::vector<std::string>&
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    pid_t pid = 0;
     extern char** environ;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    std::vector<std::string> variables = environment;
+    std::vector<char*> envp;
+    for (auto& variable : variables)
+        envp.push_back(variable.data());
+    for (char** inherited = environ; *inherited != nullptr; ++inherited)
+        envp.push_back(*inherited);
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
 
     ToolRun run;

@@ -1,7 +1,7 @@
 #include "Arguments.h"
 
 Arguments::Arguments(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
-                     const std::set<std::string>& flags, size_t positionalCount)
+                     const std::set<std::string>& flags, size_t positionalCount, size_t optionalCount)
 {
     bool optionsEnded = false;
     for (size_t i = 0; i < words.size() && error.empty(); ++i)
@@ -32,8 +32,10 @@ Arguments::Arguments(const std::vector<std::string>& words, const std::set<std::
         else
             error = "option '--" + name + "' needs a value";
     }
-    if (error.empty() && !help && positionals.size() != positionalCount)
-        error = positionals.size() < positionalCount ? "missing arguments" : "too many arguments";
+    if (error.empty() && !help && positionals.size() < positionalCount)
+        error = "missing arguments";
+    else if (error.empty() && !help && positionals.size() > positionalCount + optionalCount)
+        error = "too many arguments";
 }
 
 std::string Arguments::value(const std::string& name, const std::string& fallback) const

@@ -10,16 +10,18 @@
 class Arguments
 {
 public:
-    // Parses words; on an unknown option, a missing value or a wrong count of positional
-    // arguments, error describes it and isValid() is false.
+    // Parses words; on an unknown option, a missing value or a count of positional arguments
+    // outside positionalCount .. positionalCount + optionalCount, error describes it and isValid()
+    // is false.
     Arguments(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
-              const std::set<std::string>& flags, size_t positionalCount);
+              const std::set<std::string>& flags, size_t positionalCount, size_t optionalCount = 0);
 
     bool isValid() const { return error.empty(); }
     const std::string& getError() const { return error; }
     bool wantsHelp() const { return help; }
 
     const std::string& positional(size_t index) const { return positionals.at(index); }
+    size_t positionalCount() const { return positionals.size(); }
     bool has(const std::string& name) const { return values.count(name) > 0 || switches.count(name) > 0; }
     // The value of an option, or fallback when it was not given.
     std::string value(const std::string& name, const std::string& fallback) const;

@@ -1,7 +1,6 @@
 // cab import and cab info.
 
-#include "Bundles/IOUtils.h"
-#include "CabinetImport/UserCabinetImporter.h"
+#include "CabinetLoading.h"
 #include "DataFiles/TolvaneDataFile.h"
 #include "ToolCommand.h"
 
@@ -14,34 +13,6 @@ using namespace Tolvane::TolvaneData;
 
 namespace
 {
-bool parseSlot(const std::string& text, int32_t& slot)
-{
-    if (text.size() != 1 || text[0] < '0' || text[0] >= static_cast<char>('0' + cabinetSlotCount))
-        return false;
-    slot = text[0] - '0';
-    return true;
-}
-
-// Reads a cabinet text file; on failure prints why and returns false.
-bool readCabinet(const juce::File& file, Cabinet& cabinet, int32_t* index)
-{
-    const std::string path = file.getFullPathName().toStdString();
-    juce::FileInputStream input(file);
-    if (!input.openedOk())
-    {
-        fail("cannot open " + path + ": " + input.getStatus().getErrorMessage().toStdString());
-        return false;
-    }
-    Lowrig::InStreamWrapper stream(input);
-    const Result result = readCabinetFile(stream, cabinet, index);
-    if (!result.ok)
-    {
-        fail("cannot read cabinet file " + path + ": " + result.message);
-        return false;
-    }
-    return true;
-}
-
 int importCabinetFile(const Arguments& arguments, std::FILE*)
 {
     const juce::File source = fileFromArgument(arguments.positional(0));
@@ -52,21 +23,8 @@ int importCabinetFile(const Arguments& arguments, std::FILE*)
 
     // As in the editor: a cabinet text file is taken as it is, anything else is decoded as audio.
     Cabinet cabinet;
-    if (source.hasFileExtension("cab"))
-    {
-        if (!readCabinet(source, cabinet, nullptr))
-            return exitFailure;
-    }
-    else
-    {
-        if (!source.existsAsFile())
-            return fail("cannot open " + source.getFullPathName().toStdString() + ": no such file");
-        const Result result = importCabinet(source.getFullPathName().toRawUTF8(), cabinet.samples);
-        if (!result.ok)
-            return fail("cannot import " + source.getFullPathName().toStdString() +
-                        ": not a supported WAV or AIFF file (" + result.message + ")");
-        cabinet.name = source.getFileNameWithoutExtension().toStdString();
-    }
+    if (!loadCabinetForImport(source, cabinet))
+        return exitFailure;
     cabinet.name = arguments.value("name", cabinet.name);
 
     VectorOutputStream bytes;

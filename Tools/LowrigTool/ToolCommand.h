@@ -14,7 +14,7 @@
 struct ToolCommand
 {
     const char* group;   // "cab", "audio", "bundle", "factory"
-    const char* name;    // "import", "info", ...
+    const char* name;    // "import", "info", ...; words after the group, "cab send" say
     const char* usage;   // the arguments after group and name
     const char* summary; // one line
     const char* details; // what --help adds
@@ -22,6 +22,7 @@ struct ToolCommand
     std::set<std::string> flags;
     size_t positionalCount;
     int (*run)(const Arguments& arguments, std::FILE* out);
+    size_t optionalPositionals = 0; // taken after the positionalCount required ones
 };
 
 // Exit statuses.
@@ -45,3 +46,4 @@ std::vector<ToolCommand> cabinetCommands();
 std::vector<ToolCommand> audioCommands();
 std::vector<ToolCommand> bundleCommands();
 std::vector<ToolCommand> factoryCommands();
+std::vector<ToolCommand> deviceCommands();

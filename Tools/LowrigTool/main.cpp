@@ -1,4 +1,4 @@
-// lowrig-tool: prepares and checks the editor's files without a device.
+// lowrig-tool: prepares and checks the editor's files, and talks to the device as the editor does.
 
 #include "ToolCommand.h"
 
@@ -10,7 +10,7 @@ namespace
 std::vector<ToolCommand> allCommands()
 {
     std::vector<ToolCommand> commands;
-    for (auto group : {cabinetCommands, audioCommands, bundleCommands, factoryCommands})
+    for (auto group : {cabinetCommands, audioCommands, bundleCommands, factoryCommands, deviceCommands})
     {
         for (ToolCommand& command : group())
             commands.push_back(std::move(command));
@@ -60,6 +60,23 @@ std::FILE* separateResultsFromLog(bool verbose)
     return out;
 }
 
+// How many words after the group name the command (its name may be several words); 0 when
+// words are not this command.
+size_t matchedNameWords(const ToolCommand& command, const std::vector<std::string>& words)
+{
+    if (words[0] != command.group)
+        return 0;
+    juce::StringArray name;
+    name.addTokens(command.name, " ", "");
+    for (int i = 0; i < name.size(); ++i)
+    {
+        if (static_cast<size_t>(i) + 1 >= words.size() ||
+            words[static_cast<size_t>(i) + 1] != name[i].toStdString())
+            return 0;
+    }
+    return static_cast<size_t>(name.size());
+}
+
 int runCommand(const std::vector<std::string>& words, std::FILE* out)
 {
     const std::vector<ToolCommand> commands = allCommands();
@@ -85,10 +102,12 @@ int runCommand(const std::vector<std::string>& words, std::FILE* out)
     }
     for (const ToolCommand& command : commands)
     {
-        if (words[0] != command.group || words[1] != command.name)
+        const size_t nameWords = matchedNameWords(command, words);
+        if (nameWords == 0)
             continue;
-        const Arguments arguments(std::vector<std::string>(words.begin() + 2, words.end()),
-                                  command.valueOptions, command.flags, command.positionalCount);
+        const Arguments arguments(std::vector<std::string>(words.begin() + 1 + nameWords, words.end()),
+                                  command.valueOptions, command.flags, command.positionalCount,
+                                  command.optionalPositionals);
         if (arguments.wantsHelp())
         {
             printHelp(out, command);

@@ -1,4 +1,4 @@
-#include "App/SimulatedDeviceMode.h"
+#include "DeviceBackend/SimulatedDeviceMode.h"
 #include "DeviceProtocol/FirmwareGuard.h"
 
 #include <gtest/gtest.h>

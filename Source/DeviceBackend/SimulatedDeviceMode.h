@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/HidBackend.h"
+#include "DeviceBackend/HidBackend.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
 #include <juce_events/juce_events.h>
@@ -12,13 +12,15 @@
 
 // The device for the variable's value, a comma-separated list of options:
 //   "dsp=X.Y.Z" (each part 0 to 255): the DSP firmware version of a device new from the factory;
-//   "state=FILE": the device keeps its memory in FILE across runs (a path without commas).
+//   "state=FILE": the device keeps its memory in FILE across runs (a path without commas), and
+//   programs sharing FILE share the device: it is locked through FILE.lock as a hidraw node is.
 // Anything else, or an empty value, gives a current device that forgets. Replies take about as
 // long as over USB; firmware downloads need the host's guard, as a real device does.
 Simulation::SimulatedLowrigConfig simulatedDeviceConfig(const char* value);
 
 // The simulated bus and its device. start schedules the device's arrival attachDelayMs later (on
-// the GUI thread, through a JUCE timer); nothing of the real hidapi is used.
+// the GUI thread, through a JUCE timer), or attaches it at once when attachDelayMs is 0, which
+// needs no message loop; nothing of the real hidapi is used.
 class SimulatedDeviceBackend final : public HidBackend, private juce::Timer
 {
 public:
@@ -40,5 +42,6 @@ private:
     bool attached = false;
 };
 
-// The simulated backend when LOWRIG_SIMULATED_DEVICE is set, otherwise the real hidapi.
-std::unique_ptr<HidBackend> hidBackendFromEnvironment();
+// The simulated backend when LOWRIG_SIMULATED_DEVICE is set (its device arriving
+// simulatedAttachDelayMs after start), otherwise the real hidapi.
+std::unique_ptr<HidBackend> hidBackendFromEnvironment(int simulatedAttachDelayMs = 500);

@@ -1,11 +1,13 @@
-#include "App/SimulatedDeviceMode.h"
+#include "DeviceBackend/SimulatedDeviceMode.h"
 
 #include "Core/Result.h"
 #include "DeviceProtocol/FirmwareGuard.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -72,8 +74,17 @@ Simulation::SimulatedLowrigConfig simulatedDeviceConfig(const char* value)
 }
 
 SimulatedDeviceBackend::SimulatedDeviceBackend(Simulation::SimulatedLowrigConfig config, int delayMs)
-    : device(std::move(config)), attachDelayMs(delayMs)
+    : device(config), attachDelayMs(delayMs)
 {
+    // Programs that share a state file share one device, so they take turns through one lock. The
+    // state file itself is replaced on every save, which a lock on it would not survive.
+    if (config.stateFile.empty())
+        return;
+    const std::string lockFile = config.stateFile + ".lock";
+    const int descriptor = ::open(lockFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    if (descriptor >= 0)
+        ::close(descriptor);
+    bus.setLockFile(lockFile);
 }
 
 SimulatedDeviceBackend::~SimulatedDeviceBackend()
@@ -86,7 +97,10 @@ void SimulatedDeviceBackend::start()
     const Simulation::FirmwareVersion dsp = device.dspVersion();
     Tolvane::logMessage(Tolvane::Info, "Simulated Lowrig device with DSP firmware %d.%d.%d", dsp.major,
                         dsp.minor, dsp.patch);
-    startTimer(attachDelayMs);
+    if (attachDelayMs <= 0)
+        timerCallback();
+    else
+        startTimer(attachDelayMs);
 }
 
 void SimulatedDeviceBackend::stop()
@@ -104,9 +118,9 @@ void SimulatedDeviceBackend::timerCallback()
     }
 }
 
-std::unique_ptr<HidBackend> hidBackendFromEnvironment()
+std::unique_ptr<HidBackend> hidBackendFromEnvironment(int simulatedAttachDelayMs)
 {
     if (const char* value = std::getenv("LOWRIG_SIMULATED_DEVICE"))
-        return std::make_unique<SimulatedDeviceBackend>(simulatedDeviceConfig(value));
+        return std::make_unique<SimulatedDeviceBackend>(simulatedDeviceConfig(value), simulatedAttachDelayMs);
     return makeSystemHidBackend();
 }

@@ -1,4 +1,4 @@
-#include "App/HidBackend.h"
+#include "DeviceBackend/HidBackend.h"
 
 namespace
 {

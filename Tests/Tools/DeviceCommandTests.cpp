@@ -1,0 +1,305 @@
+#include "Bundles/BackupArchive.h"
+#include "Bundles/IOUtils.h"
+#include "DataFiles/TolvaneDataFile.h"
+#include "TempFolder.h"
+#include "ToolRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace Tolvane;
+using namespace Tolvane::TolvaneData;
+
+namespace
+{
+const std::vector<std::string> simulated = {"LOWRIG_SIMULATED_DEVICE=1"};
+
+ToolRun runOnDevice(const TempFolder& temp, const std::vector<std::string>& arguments)
+{
+    return runTool(temp.get(), arguments, simulated);
+}
+
+void expectOneErrorLine(const ToolRun& run, int status, const std::string& part)
+{
+    EXPECT_EQ(run.exitCode, status);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    ASSERT_EQ(run.errLines().size(), 1u) << run.err;
+    EXPECT_EQ(run.err.rfind("lowrig-tool: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+}
+
+juce::StringArray outputLines(const ToolRun& run)
+{
+    juce::StringArray lines;
+    lines.addLines(juce::String(run.out));
+    lines.removeEmptyStrings();
+    return lines;
+}
+
+// The value after "name: " among lines.
+juce::String field(const juce::StringArray& lines, const juce::String& name)
+{
+    for (const auto& line : lines)
+        if (line.startsWith(name + ": "))
+            return line.fromFirstOccurrenceOf(": ", false, false);
+    return "<missing " + name + ">";
+}
+} // namespace
+
+TEST(DeviceCommands, InfoShowsVersionsTheNineParametersAndThreeCabinetsTheSameInTextAndJson)
+{
+    TempFolder temp;
+    const ToolRun text = runOnDevice(temp, {"device", "info"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const juce::StringArray lines = outputLines(text);
+    const juce::StringArray names = {"percent-a", "percent-b", "level", "output", "stage-a",
+                                     "stage-b",   "amp-1",     "amp-2", "amp-3"};
+    ASSERT_EQ(lines.size(), 4 + names.size() + 3) << text.out;
+    EXPECT_EQ(lines[0], "device: sim:lowrig");
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(lines[4 + i].startsWith(names[i] + ": ")) << lines[4 + i];
+
+    const ToolRun json = runOnDevice(temp, {"device", "info", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const juce::var parsed = juce::JSON::parse(juce::String(json.out));
+    EXPECT_EQ(parsed["systemFirmware"].toString(), field(lines, "system firmware"));
+    EXPECT_EQ(parsed["dspFirmware"].toString(), field(lines, "DSP firmware"));
+    const juce::Array<juce::var>* parameters = parsed["parameters"].getArray();
+    ASSERT_NE(parameters, nullptr);
+    ASSERT_EQ(parameters->size(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+    {
+        EXPECT_EQ((*parameters)[i]["name"].toString(), names[i]);
+        EXPECT_EQ((*parameters)[i]["shown"].toString(), field(lines, names[i]));
+    }
+    const juce::Array<juce::var>* cabinets = parsed["cabinets"].getArray();
+    ASSERT_NE(cabinets, nullptr);
+    ASSERT_EQ(cabinets->size(), 3);
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ((*cabinets)[slot].toString(), field(lines, "cabinet " + juce::String(slot)));
+}
+
+TEST(DeviceCommands, ListShowsTheSimulatedDevice)
+{
+    TempFolder temp;
+    const ToolRun run = runOnDevice(temp, {"device", "list", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const juce::var parsed = juce::JSON::parse(juce::String(run.out));
+    ASSERT_TRUE(parsed.isArray()) << run.out;
+    ASSERT_EQ(parsed.size(), 1);
+    EXPECT_EQ(parsed[0]["path"].toString(), "sim:lowrig");
+    EXPECT_EQ(parsed[0]["productId"].toString(), "0x003F");
+    EXPECT_TRUE(static_cast<bool>(parsed[0]["mayOpen"]));
+    EXPECT_TRUE(parsed[0]["inUseBy"].isVoid());
+}
+
+struct SetCase
+{
+    const char* name;
+    std::vector<std::string> words;
+    std::string printed;
+};
+
+class DeviceSetTakes : public testing::TestWithParam<SetCase>
+{
+};
+
+TEST_P(DeviceSetTakes, TheValueAndReadsItBackFromTheDevice)
+{
+    TempFolder temp;
+    std::vector<std::string> words = {"device", "set"};
+    words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
+    const ToolRun run = runOnDevice(temp, words);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, GetParam().printed + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DeviceSetTakes,
+    testing::Values(SetCase{"LevelInDb", {"level", "-3.5"}, "level: -3.5 dB"},
+                    SetCase{"LevelWithUnitAndComma", {"level", "-12,25 dB"}, "level: -12.3 dB"},
+                    SetCase{"PercentById", {"512", "40 %"}, "percent-a: 40 %"},
+                    SetCase{"ChoiceByText", {"amp-1", "tube amp"}, "amp-1: TUBE AMP"},
+                    SetCase{"ChoiceWithPairs", {"stage-b", "CAB"}, "stage-b: CAB"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(DeviceCommands, RefusedValuesAndNamesAreUsageErrorsThatGiveTheRange)
+{
+    TempFolder temp;
+    expectOneErrorLine(runOnDevice(temp, {"device", "set", "level", "12.1"}), 2, "from -24.0 dB to 12.0 dB");
+    expectOneErrorLine(runOnDevice(temp, {"device", "set", "percent-b", "loud"}), 2, "from 0 % to 100 %");
+    expectOneErrorLine(runOnDevice(temp, {"device", "set", "output", "XLR"}), 2, "\"OUT\", \"OUT+XLR\"");
+    expectOneErrorLine(runOnDevice(temp, {"device", "get", "volume"}), 2, "no parameter called 'volume'");
+}
+
+TEST(DeviceCommands, BackupAndCabGetWriteWhatTheDeviceHolds)
+{
+    TempFolder temp;
+    const ToolRun info = runOnDevice(temp, {"device", "info"});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    const ToolRun backup = runOnDevice(temp, {"device", "backup", "saved.bbu"});
+    ASSERT_EQ(backup.exitCode, 0) << backup.err;
+    EXPECT_EQ(backup.errLines(),
+              (std::vector<std::string>{"backup: 0%", "backup: 33%", "backup: 66%", "backup: 100%"}));
+    LowrigArchive archive;
+    ASSERT_TRUE(Lowrig::readBackupBundle(temp.file("saved.bbu"), archive).ok);
+    ASSERT_EQ(archive.cabinets.size(), 3u);
+    ASSERT_NE(archive.globals, nullptr);
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        EXPECT_EQ(archive.cabinets[static_cast<size_t>(slot)].slot, slot);
+        EXPECT_EQ(juce::String(archive.cabinets[static_cast<size_t>(slot)].cabinet.name),
+                  field(outputLines(info), "cabinet " + juce::String(slot)));
+    }
+
+    const ToolRun get = runOnDevice(temp, {"device", "cab", "get", "1", "one.cab"});
+    ASSERT_EQ(get.exitCode, 0) << get.err;
+    juce::FileInputStream input(temp.file("one.cab"));
+    Lowrig::InStreamWrapper stream(input);
+    Cabinet cabinet;
+    int32_t index = -1;
+    ASSERT_TRUE(readCabinetFile(stream, cabinet, &index).ok);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(cabinet.name, archive.cabinets[1].cabinet.name);
+    EXPECT_EQ(cabinet.samples, archive.cabinets[1].cabinet.samples);
+}
+
+TEST(DeviceCommands, RestoreWritesABundleAndRefusesADamagedOneWithoutTouchingTheDevice)
+{
+    TempFolder temp;
+    ASSERT_EQ(runOnDevice(temp, {"device", "backup", "saved.bbu"}).exitCode, 0);
+    const ToolRun restored = runOnDevice(temp, {"device", "restore", "saved.bbu"});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err;
+    EXPECT_EQ(restored.errLines().back(), "restore: 100%");
+
+    ASSERT_TRUE(temp.file("damaged.bbu").replaceWithText("PK\x03\x04 not really a zip"));
+    expectOneErrorLine(runOnDevice(temp, {"device", "restore", "damaged.bbu"}), 1,
+                       "the device was not touched");
+    expectOneErrorLine(runOnDevice(temp, {"device", "restore", "missing.bbu"}), 1, "no such file");
+}
+
+TEST(DeviceCommands, CabSendTakesWhatTheImportTakes)
+{
+    TempFolder temp;
+    ASSERT_EQ(runOnDevice(temp, {"device", "cab", "get", "0", "zero.cab"}).exitCode, 0);
+    const ToolRun sent = runOnDevice(temp, {"device", "cab", "send", "2", "zero.cab", "--name", "Copied"});
+    EXPECT_EQ(sent.exitCode, 0) << sent.err;
+    ASSERT_TRUE(temp.file("noise.wav").replaceWithText("RIFF junk"));
+    expectOneErrorLine(runOnDevice(temp, {"device", "cab", "send", "1", "noise.wav"}), 1, "not a supported");
+    expectOneErrorLine(runOnDevice(temp, {"device", "cab", "send", "3", "zero.cab"}), 2,
+                       "SLOT must be 0, 1 or 2");
+}
+
+TEST(DeviceCommands, FirmwareSendsTheBuiltInImageToTheSimulatedDeviceAndTakesItBackAfterItsRestart)
+{
+    TempFolder temp;
+    const ToolRun run = runOnDevice(temp, {"device", "firmware"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "firmware updated; the device is at sim:lowrig#1\n");
+    EXPECT_NE(run.err.find("firmware: 100%"), std::string::npos) << run.err;
+
+    ASSERT_TRUE(temp.file("bad.ldr").create());
+    expectOneErrorLine(runOnDevice(temp, {"device", "firmware", "bad.ldr"}), 1, "cannot read firmware file");
+}
+
+TEST(DeviceCommands, WithoutTheDeviceOrWithAPathThatIsNotThereNothingRuns)
+{
+    TempFolder temp;
+    expectOneErrorLine(runTool(temp.get(), {"device", "info"}), 1, "no Lowrig device is attached");
+    expectOneErrorLine(runOnDevice(temp, {"device", "info", "--device", "/dev/hidraw99"}), 1,
+                       "no Lowrig device at /dev/hidraw99");
+    EXPECT_FALSE(temp.file("x.bbu").exists());
+}
+
+namespace
+{
+// A simulated device whose memory lives in the file at statePath across runs.
+std::vector<std::string> keptIn(const juce::File& statePath)
+{
+    return {"LOWRIG_SIMULATED_DEVICE=state=" + statePath.getFullPathName().toStdString()};
+}
+
+// Two values of a parameter, so that one of them differs from what it shows now.
+struct TwoValues
+{
+    std::string name;
+    std::string first;
+    std::string second;
+};
+} // namespace
+
+TEST(DeviceCommandsOverRuns, RestoreBringsBackEverythingTheBackupHeldAfterEveryParameterAndCabinetChanged)
+{
+    TempFolder temp;
+    const std::vector<std::string> device = keptIn(temp.file("device.state"));
+    const ToolRun before = runTool(temp.get(), {"device", "info"}, device);
+    ASSERT_EQ(before.exitCode, 0) << before.err;
+    ASSERT_EQ(runTool(temp.get(), {"device", "backup", "saved.bbu"}, device).exitCode, 0);
+    const juce::StringArray original = outputLines(before);
+
+    const std::vector<TwoValues> changes = {
+        {"percent-a", "40 %", "60 %"}, {"percent-b", "40 %", "60 %"}, {"level", "-3.5", "-6"},
+        {"output", "OUT", "OUT+XLR"},  {"stage-a", "GAIN", "EQ"},     {"stage-b", "BLEND", "AMP"},
+        {"amp-1", "DI", "SVT"},        {"amp-2", "DI", "SVT"},        {"amp-3", "DI", "SVT"}};
+    for (const TwoValues& change : changes)
+    {
+        const ToolRun first = runTool(temp.get(), {"device", "set", change.name, change.first}, device);
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        if (juce::String(first.out).trim() == juce::String(change.name) + ": " + field(original, change.name))
+        {
+            ASSERT_EQ(runTool(temp.get(), {"device", "set", change.name, change.second}, device).exitCode, 0);
+        }
+    }
+    ASSERT_EQ(runTool(temp.get(), {"device", "cab", "get", "0", "zero.cab"}, device).exitCode, 0);
+    for (const char* slot : {"0", "1", "2"})
+    {
+        const ToolRun sent = runTool(
+            temp.get(), {"device", "cab", "send", slot, "zero.cab", "--name", std::string("Swapped ") + slot},
+            device);
+        ASSERT_EQ(sent.exitCode, 0) << sent.err;
+    }
+
+    const ToolRun changed = runTool(temp.get(), {"device", "info"}, device);
+    ASSERT_EQ(changed.exitCode, 0) << changed.err;
+    const juce::StringArray changedLines = outputLines(changed);
+    for (const TwoValues& change : changes)
+        EXPECT_NE(field(changedLines, change.name), field(original, change.name)) << change.name;
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(field(changedLines, "cabinet " + juce::String(slot)), "Swapped " + juce::String(slot));
+
+    ASSERT_EQ(runTool(temp.get(), {"device", "restore", "saved.bbu"}, device).exitCode, 0);
+    const ToolRun after = runTool(temp.get(), {"device", "info"}, device);
+    ASSERT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(after.out, before.out);
+}
+
+TEST(DeviceCommandsOverRuns, ADeviceHeldByAnotherProgramIsRefusedAndNamesItsHolder)
+{
+    TempFolder temp;
+    const juce::File state = temp.file("device.state");
+    const std::vector<std::string> device = keptIn(state);
+    ASSERT_EQ(runTool(temp.get(), {"device", "set", "level", "-3.5"}, device).exitCode, 0);
+
+    // This test program holds the device's lock, as a running editor would.
+    const std::string lockFile = state.getFullPathName().toStdString() + ".lock";
+    const int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const ToolRun refused = runTool(temp.get(), {"device", "set", "level", "-6"}, device);
+    expectOneErrorLine(refused, 1, "in use by ");
+    EXPECT_NE(refused.err.find("process " + std::to_string(::getpid())), std::string::npos) << refused.err;
+    const ToolRun listed = runTool(temp.get(), {"device", "list", "--json"}, device);
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_NE(juce::JSON::parse(juce::String(listed.out))[0]["inUseBy"].toString().indexOf(
+                  "process " + juce::String(::getpid())),
+              -1)
+        << listed.out;
+    ::close(held);
+
+    const ToolRun afterwards = runTool(temp.get(), {"device", "get", "level"}, device);
+    ASSERT_EQ(afterwards.exitCode, 0) << afterwards.err;
+    EXPECT_EQ(afterwards.out, "-3.5 dB\n");
+}

@@ -1,0 +1,654 @@
+// device list, info, get, set, backup, restore, cab send, cab get and firmware.
+
+#include "BuiltInData/BuiltInData.h"
+#include "Bundles/BackupArchive.h"
+#include "Bundles/IOUtils.h"
+#include "CabinetLoading.h"
+#include "DataFiles/TolvaneDataFile.h"
+#include "DeviceSession.h"
+#include "JsonText.h"
+#include "ParameterNames.h"
+#include "ProgressDisplay.h"
+#include "ToolCommand.h"
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+using namespace Tolvane;
+using namespace Tolvane::TolvaneData;
+using Lowrig::LowrigEditorService;
+using Lowrig::ParameterInfo;
+using Lowrig::ParameterValue;
+using State = Lowrig::LowrigEditorService::State;
+
+namespace
+{
+std::string version(uint8_t major, uint8_t minor, uint8_t patch)
+{
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+}
+
+std::string productText(uint16_t product)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "0x%04X%s", static_cast<unsigned>(product),
+                  product == 0x003F ? " (normal)" : "");
+    return text;
+}
+
+// Opens the session for a command; 0 or the exit status after printing why not.
+int openDevice(DeviceSession& session, const Arguments& arguments,
+               DeviceSession::Accepts accepts = DeviceSession::Accepts::ReadyDevice)
+{
+    return session.open(arguments.value("device", ""), accepts);
+}
+
+// Waits until the service leaves busy; false when interrupted first.
+bool awaitStateOtherThan(DeviceSession& session, State busy)
+{
+    return session.waitUntil([&session, busy] { return session.getService().getState() != busy; });
+}
+
+int failFromService(DeviceSession& session, const std::string& what)
+{
+    return fail(what + ": " + session.getService().getErrorMessage());
+}
+
+int listDevices(const Arguments& arguments, std::FILE* out)
+{
+    DeviceSession session;
+    const auto devices = session.listDevices();
+    const bool json = arguments.has("json");
+    if (json)
+        std::fprintf(out, "[");
+    for (size_t i = 0; i < devices.size(); ++i)
+    {
+        const auto& device = devices[i];
+        const std::string hint =
+            device.mayOpen
+                ? ""
+                : "install the udev rule 69-lowrig.rules (see README) and plug the device in again";
+        if (json)
+        {
+            char product[8];
+            std::snprintf(product, sizeof(product), "0x%04X", static_cast<unsigned>(device.productID));
+            std::fprintf(
+                out,
+                "%s{\"path\": %s, \"productId\": \"%s\", \"mayOpen\": %s, \"inUseBy\": %s, \"hint\": %s}",
+                i == 0 ? "" : ", ", jsonString(device.path).c_str(), product,
+                device.mayOpen ? "true" : "false",
+                device.inUseBy.empty() ? "null" : jsonString(device.inUseBy).c_str(),
+                hint.empty() ? "null" : jsonString(hint).c_str());
+            continue;
+        }
+        std::fprintf(out, "%s  product %s  %s%s\n", device.path.c_str(),
+                     productText(device.productID).c_str(),
+                     device.mayOpen ? "may be opened" : ("no permission to open: " + hint).c_str(),
+                     device.inUseBy.empty() ? "" : ("  in use by " + device.inUseBy).c_str());
+    }
+    if (json)
+        std::fprintf(out, "]\n");
+    else if (devices.empty())
+        std::fprintf(out, "no Lowrig device is attached\n");
+    return 0;
+}
+
+ParameterValue currentValue(LowrigEditorService& service, Lowrig::LowrigParamID id, ParameterInfo& info)
+{
+    ParameterValue value;
+    service.getParameterInfo(id, info);
+    service.getParameterValue(id, value);
+    return value;
+}
+
+std::string parameterJson(LowrigEditorService& service, Lowrig::LowrigParamID id)
+{
+    ParameterInfo info;
+    const ParameterValue value = currentValue(service, id, info);
+    char number[32];
+    std::snprintf(number, sizeof(number), "%.9g", value.value);
+    return std::string("{\"name\": ") + jsonString(parameterName(id)) + ", \"id\": " + std::to_string(id) +
+           ", \"value\": " + number + ", \"shown\": " + jsonString(shownValue(info, value)) + "}";
+}
+
+int showInfo(const Arguments& arguments, std::FILE* out)
+{
+    DeviceSession session;
+    if (const int status = openDevice(session, arguments, DeviceSession::Accepts::AnyFirmware))
+        return status;
+    LowrigEditorService& service = session.getService();
+    if (service.getState() == LowrigEditorService::ErrorState)
+        return failFromService(session, "the device did not answer as it should");
+    const bool updateRequired = service.getState() == LowrigEditorService::FirmwareUpdateRequired;
+    FirmwareVersionInfo v;
+    service.getFirmwareVersionInfo(v);
+    const std::string system = version(v.systemMajor, v.systemMinor, v.systemPatch);
+    const std::string dsp = version(v.dspMajor, v.dspMinor, v.dspPatch);
+    if (arguments.has("json"))
+    {
+        std::fprintf(out,
+                     "{\"path\": %s, \"systemFirmware\": \"%s\", \"dspFirmware\": \"%s\", \"subtype\": %s, "
+                     "\"firmwareUpdateRequired\": %s",
+                     jsonString(session.getPath()).c_str(), system.c_str(), dsp.c_str(),
+                     v.deviceSubtype < 0 ? "null" : std::to_string(v.deviceSubtype).c_str(),
+                     updateRequired ? "true" : "false");
+        if (!updateRequired)
+        {
+            std::fprintf(out, ", \"parameters\": [");
+            for (size_t i = 0; i < namedParameters().size(); ++i)
+                std::fprintf(out, "%s%s", i == 0 ? "" : ", ",
+                             parameterJson(service, namedParameters()[i].id).c_str());
+            std::fprintf(out, "], \"cabinets\": [");
+            for (unsigned slot = 0; slot < cabinetSlotCount; ++slot)
+                std::fprintf(out, "%s%s", slot == 0 ? "" : ", ",
+                             jsonString(service.getCabinetName(slot)).c_str());
+            std::fprintf(out, "]");
+        }
+        std::fprintf(out, "}\n");
+        return 0;
+    }
+    std::fprintf(out, "device: %s\nsystem firmware: %s\nDSP firmware: %s\nsubtype: %s\n",
+                 session.getPath().c_str(), system.c_str(), dsp.c_str(),
+                 v.deviceSubtype < 0 ? "none" : std::to_string(v.deviceSubtype).c_str());
+    if (updateRequired)
+    {
+        std::fprintf(out, "firmware update required: the editor needs DSP firmware 1.2.0 or newer\n");
+        return 0;
+    }
+    for (const NamedParameter& named : namedParameters())
+    {
+        ParameterInfo info;
+        const ParameterValue value = currentValue(service, named.id, info);
+        std::fprintf(out, "%s: %s\n", named.name, shownValue(info, value).c_str());
+    }
+    for (unsigned slot = 0; slot < cabinetSlotCount; ++slot)
+        std::fprintf(out, "cabinet %u: %s\n", slot, service.getCabinetName(slot).c_str());
+    return 0;
+}
+
+std::optional<Lowrig::LowrigParamID> parameterArgument(const std::string& text)
+{
+    const auto id = findParameterByName(text);
+    if (!id)
+    {
+        std::string names;
+        for (const NamedParameter& named : namedParameters())
+            names += std::string(names.empty() ? "" : ", ") + named.name;
+        failUsage("no parameter called '" + text + "' (one of: " + names + ", or its id)");
+    }
+    return id;
+}
+
+int getParameter(const Arguments& arguments, std::FILE* out)
+{
+    const auto id = parameterArgument(arguments.positional(0));
+    if (!id)
+        return exitUsage;
+    DeviceSession session;
+    if (const int status = openDevice(session, arguments))
+        return status;
+    if (arguments.has("json"))
+    {
+        std::fprintf(out, "%s\n", parameterJson(session.getService(), *id).c_str());
+        return 0;
+    }
+    ParameterInfo info;
+    const ParameterValue value = currentValue(session.getService(), *id, info);
+    std::fprintf(out, "%s\n", shownValue(info, value).c_str());
+    return 0;
+}
+
+int setParameter(const Arguments& arguments, std::FILE* out)
+{
+    const auto id = parameterArgument(arguments.positional(0));
+    if (!id)
+        return exitUsage;
+    Lowrig::LowrigParamMap map;
+    const ParameterInfo& info = *map.findParameter(*id);
+    ParameterValue value;
+    std::string error;
+    if (!parseShownValue(info, arguments.positional(1), value, error))
+        return failUsage(std::string(parameterName(*id)) + ": " + error);
+
+    DeviceSession session;
+    if (const int status = openDevice(session, arguments))
+        return status;
+    LowrigEditorService& service = session.getService();
+    if (!service.setParameterValue(*id, value).ok)
+        return failFromService(session, "the device is busy");
+    // Reading the device back after the write (tasks run in order) tells whether it took the value.
+    if (!service.beginRefreshAll(false).ok)
+        return fail("the device is busy");
+    if (!awaitStateOtherThan(session, LowrigEditorService::Refreshing))
+        return fail("interrupted: the value was sent; read it with 'lowrig-tool device get'");
+    if (service.getState() != LowrigEditorService::Idle)
+        return failFromService(session, "cannot read the device back");
+    ParameterInfo held;
+    const ParameterValue now = currentValue(service, *id, held);
+    if (Lowrig::LowrigParamMap::toDeviceValue(now) != Lowrig::LowrigParamMap::toDeviceValue(value))
+        return fail(std::string("the device did not take the value: it holds ") + parameterName(*id) + " = " +
+                    shownValue(held, now));
+    std::fprintf(out, "%s: %s\n", parameterName(*id), shownValue(held, now).c_str());
+    return 0;
+}
+
+// Reads the whole device as a backup does; null after printing why not.
+std::unique_ptr<LowrigArchive> readWholeDevice(DeviceSession& session, const std::string& label,
+                                               const std::string& onInterrupt)
+{
+    auto received = std::make_shared<std::unique_ptr<LowrigArchive>>();
+    auto receivedLock = std::make_shared<std::mutex>();
+    auto progress = std::make_shared<ProgressDisplay>(label);
+    const auto done = [received, receivedLock, &session](const LowrigArchive& archive)
+    {
+        auto copy = std::make_unique<LowrigArchive>();
+        copy->globals = std::make_unique<GlobalsMap>(*archive.globals);
+        copy->cabinets = archive.cabinets;
+        {
+            std::lock_guard<std::mutex> guard(*receivedLock);
+            *received = std::move(copy);
+        }
+        session.wake();
+    };
+    LowrigEditorService& service = session.getService();
+    if (!service.beginBackup([progress](double fraction) { progress->show(fraction); }, done).ok)
+    {
+        fail("the device is busy");
+        return nullptr;
+    }
+    // The task hands the archive over after it has gone back to Idle.
+    const auto ended = [&]
+    {
+        const State state = service.getState();
+        std::lock_guard<std::mutex> guard(*receivedLock);
+        return *received != nullptr ||
+               (state != LowrigEditorService::BackingUp && state != LowrigEditorService::Idle);
+    };
+    if (!session.waitUntil(ended))
+    {
+        session.close();
+        progress->finishLine();
+        fail(onInterrupt);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> guard(*receivedLock);
+    if (*received == nullptr)
+    {
+        progress->finishLine();
+        failFromService(session, "cannot read the device");
+        return nullptr;
+    }
+    progress->show(1.0);
+    return std::move(*received);
+}
+
+int backupDevice(const Arguments& arguments, std::FILE*)
+{
+    const juce::File target = fileFromArgument(arguments.positional(0));
+    const std::string path = target.getFullPathName().toStdString();
+    if (target.isDirectory())
+        return fail("cannot write " + path + ": it is a folder");
+    DeviceSession session;
+    if (const int status = openDevice(session, arguments))
+        return status;
+    const auto archive = readWholeDevice(
+        session, "backup",
+        "interrupted: the device is unchanged (a backup only reads it) and " + path + " was not written");
+    if (archive == nullptr)
+        return exitFailure;
+    const Result written = Lowrig::writeBackupBundle(*archive, target);
+    if (!written.ok)
+        return fail("cannot write " + path + ": " + written.message);
+    return 0;
+}
+
+// What an interrupted restore left on the device, from the slots it had started.
+std::string restoreLeftover(const LowrigArchive& archive, const std::vector<int32_t>& started)
+{
+    if (started.empty())
+        return archive.globals ? "the device keeps its cabinets; its globals may be the bundle's"
+                               : "the device is unchanged";
+    std::string text = archive.globals ? "the device holds the bundle's globals" : "the device";
+    for (size_t i = 0; i + 1 < started.size(); ++i)
+        text += ", cabinet " + std::to_string(started[i]);
+    text += "; cabinet " + std::to_string(started.back()) +
+            " may hold the bundle's samples under its old name; the other cabinets are unchanged";
+    return text;
+}
+
+int restoreDevice(const Arguments& arguments, std::FILE*)
+{
+    const juce::File source = fileFromArgument(arguments.positional(0));
+    const std::string path = source.getFullPathName().toStdString();
+    if (!source.existsAsFile())
+        return fail("cannot open " + path + ": no such file");
+    LowrigArchive archive;
+    const Result read = Lowrig::readBackupBundle(source, archive);
+    if (!read.ok)
+        return fail("cannot read bundle " + path + ": " + read.message + "; the device was not touched");
+    if (!archive.globals && archive.cabinets.empty())
+        return fail("bundle " + path + " holds nothing to restore; the device was not touched");
+
+    DeviceSession session;
+    if (const int status = openDevice(session, arguments))
+        return status;
+    LowrigEditorService& service = session.getService();
+    auto progress = std::make_shared<ProgressDisplay>("restore");
+    auto started = std::make_shared<std::vector<int32_t>>();
+    auto startedLock = std::make_shared<std::mutex>();
+    const auto onProgress = [progress, started, startedLock](double fraction)
+    {
+        progress->show(fraction);
+        std::lock_guard<std::mutex> guard(*startedLock);
+        started->push_back(static_cast<int32_t>(fraction * 3.0 + 0.5));
+    };
+    if (!service.beginRestore(archive, onProgress).ok)
+        return fail("the device is busy");
+    const auto interrupted = [&]
+    {
+        session.close();
+        progress->finishLine();
+        std::lock_guard<std::mutex> guard(*startedLock);
+        return fail("interrupted: " + restoreLeftover(archive, *started) + "; restore " + path +
+                    " again to finish");
+    };
+    if (!awaitStateOtherThan(session, LowrigEditorService::Restoring))
+        return interrupted();
+    if (service.getState() != LowrigEditorService::Idle)
+    {
+        progress->finishLine();
+        std::lock_guard<std::mutex> guard(*startedLock);
+        return fail("restore failed (" + service.getErrorMessage() +
+                    "): " + restoreLeftover(archive, *started));
+    }
+    progress->show(1.0);
+    return 0;
+}
+
+int sendCabinet(const Arguments& arguments, std::FILE*)
+{
+    int32_t slot = 0;
+    if (!parseSlot(arguments.positional(0), slot))
+        return failUsage("SLOT must be 0, 1 or 2");
+    Cabinet cabinet;
+    if (!loadCabinetForImport(fileFromArgument(arguments.positional(1)), cabinet))
+        return exitFailure;
+    cabinet.name = arguments.value("name", cabinet.name);
+
+    DeviceSession session;
+    if (const int status = openDevice(session, arguments))
+        return status;
+    LowrigEditorService& service = session.getService();
+    const int reportsBefore = session.dataReports();
+    service.setCabinet(static_cast<unsigned>(slot), cabinet);
+    const auto written = [&]
+    {
+        return session.dataReports() > reportsBefore;
+    };
+    const bool finished =
+        session.waitUntil([&] { return written() || service.getState() != LowrigEditorService::Idle; });
+    if (!finished)
+    {
+        session.close();
+        return fail("interrupted: cabinet " + std::to_string(slot) +
+                    " may hold the new samples under its old name, or be unchanged");
+    }
+    if (!written())
+        return failFromService(session, "cannot send the cabinet");
+    return 0;
+}
+
+int getCabinet(const Arguments& arguments, std::FILE*)
+{
+    int32_t slot = 0;
+    if (!parseSlot(arguments.positional(0), slot))
+        return failUsage("SLOT must be 0, 1 or 2");
+    const juce::File target = fileFromArgument(arguments.positional(1));
+    DeviceSession session;
+    if (const int status = openDevice(session, arguments))
+        return status;
+    const auto archive = readWholeDevice(session, "reading",
+                                         "interrupted: the device is unchanged and the file was not written");
+    if (archive == nullptr)
+        return exitFailure;
+    for (const ArchiveCabinet& item : archive->cabinets)
+    {
+        if (item.slot != slot)
+            continue;
+        VectorOutputStream bytes;
+        const Result encoded = writeCabinetFile(item.cabinet, slot, bytes);
+        if (!encoded.ok)
+            return fail(std::string("cannot write the cabinet: ") + encoded.message);
+        return writeOutputFile(target, bytes.getBytes()) ? 0 : exitFailure;
+    }
+    return fail("the device gave no cabinet " + std::to_string(slot));
+}
+
+// The image to send: the file's, or the built-in one, which is made for the simulated device.
+bool loadFirmware(const Arguments& arguments, bool simulated, LowrigArchive& archive)
+{
+    archive.firmwareImage = std::make_unique<std::vector<uint8_t>>();
+    if (arguments.positionalCount() == 0)
+    {
+        if (!simulated)
+        {
+            fail("the built-in firmware image is for the simulated device only: give the maker's .ldr file");
+            return false;
+        }
+        const auto image = LowrigBuiltInData::builtInFirmware();
+        juce::MemoryInputStream stream(image.data, image.size, false);
+        Lowrig::InStreamWrapper wrapped(stream);
+        const Result read = readFirmwareImage(wrapped, *archive.firmwareImage);
+        if (!read.ok)
+            fail(std::string("cannot read the built-in firmware image: ") + read.message);
+        return read.ok;
+    }
+    const juce::File file = fileFromArgument(arguments.positional(0));
+    juce::FileInputStream stream(file);
+    if (!stream.openedOk())
+    {
+        fail("cannot open " + file.getFullPathName().toStdString() + ": " +
+             stream.getStatus().getErrorMessage().toStdString());
+        return false;
+    }
+    Lowrig::InStreamWrapper wrapped(stream);
+    const Result read = readFirmwareImage(wrapped, *archive.firmwareImage);
+    if (!read.ok || archive.firmwareImage->empty())
+    {
+        fail("cannot read firmware file " + file.getFullPathName().toStdString() + ": " +
+             (read.ok ? std::string("it holds no image") : std::string(read.message)));
+        return false;
+    }
+    return true;
+}
+
+int updateFirmware(const Arguments& arguments, std::FILE* out)
+{
+    DeviceSession session;
+    if (const int status = openDevice(session, arguments, DeviceSession::Accepts::AnyFirmware))
+        return status;
+    LowrigArchive archive;
+    if (!loadFirmware(arguments, session.isSimulated(), archive))
+        return exitFailure;
+    LowrigEditorService& service = session.getService();
+    auto progress = std::make_shared<ProgressDisplay>("firmware");
+    if (!service.beginFirmwareUpdate(archive, [progress](double fraction) { progress->show(fraction); }).ok)
+        return fail("the device is busy");
+
+    // Stopping while the image is sent would leave the device without working DSP firmware, so the
+    // first Ctrl-C only says so; a second one stops at once.
+    bool warned = false;
+    const auto downloading = [&service]
+    {
+        return service.getState() == LowrigEditorService::UpdatingFirmware;
+    };
+    while (!session.waitUntil([&] { return !downloading(); }))
+    {
+        if (warned)
+        {
+            session.close();
+            progress->finishLine();
+            return fail("interrupted during the download: the device has no complete DSP firmware; run "
+                        "'lowrig-tool device firmware' again");
+        }
+        progress->finishLine();
+        std::fprintf(stderr, "lowrig-tool: stopping now would leave the device without working DSP firmware; "
+                             "the update goes on (Ctrl-C again to stop anyway)\n");
+        warned = true;
+    }
+    progress->finishLine();
+    if (service.getState() != LowrigEditorService::AwaitingReconnect)
+        return failFromService(session, "firmware update failed");
+    std::fprintf(stderr, "lowrig-tool: firmware sent; waiting for the device to restart\n");
+    session.acceptReturnElsewhere();
+    const auto settled = [&service]
+    {
+        const State state = service.getState();
+        return state == LowrigEditorService::Idle || state == LowrigEditorService::ErrorState;
+    };
+    bool cameBack =
+        session.waitUntil([&] { return service.getState() != LowrigEditorService::AwaitingReconnect; }) &&
+        session.waitUntil(settled);
+    if (cameBack && service.getState() == LowrigEditorService::Idle)
+        cameBack = session.waitUntil([&] { return service.getState() != LowrigEditorService::Refreshing; });
+    if (!cameBack)
+        return fail("interrupted: the firmware was sent completely; the device restarts on its own");
+    if (service.getState() != LowrigEditorService::Idle)
+        return failFromService(session, "the device did not come back");
+    std::fprintf(out, "firmware updated; the device is at %s\n", session.getPath().c_str());
+    return 0;
+}
+
+const char* const deviceOption =
+    "  --device PATH  the device to use when more than one is attached (see: device list)\n";
+} // namespace
+
+std::vector<ToolCommand> deviceCommands()
+{
+    const std::string device = deviceOption;
+    static const std::string infoDetails =
+        "Prints the system and DSP firmware versions and subtype, the nine parameters as the window\n"
+        "shows them, and the three cabinet names.\n" +
+        device + "  --json         one JSON object instead";
+    static const std::string getDetails =
+        "Prints the value of a parameter as the window shows it. PARAM is one of percent-a,\n"
+        "percent-b, level, output, stage-a, stage-b, amp-1, amp-2, amp-3, or its id (512 to 520).\n" +
+        device + "  --json         a JSON object with name, id, value and shown text instead";
+    static const std::string setDetails =
+        "Sends a value as the window's control does and reads the device back to check it. VALUE\n"
+        "is in the window's scale: percent for percent-a and percent-b (\"50\"), dB for level\n"
+        "(\"-3.5\"), a choice by its text for the others (\"TUBE AMP\"). Values out of range are refused\n"
+        "with the range.\n" +
+        device;
+    static const std::string backupDetails =
+        "Reads the globals and the three cabinets and writes them as a backup bundle. The file is\n"
+        "written only when everything was read; Ctrl-C leaves it untouched.\n" +
+        device;
+    static const std::string restoreDetails =
+        "Writes a backup bundle's globals and cabinets to the device. Ctrl-C stops after the block\n"
+        "being sent and says what the device holds.\n" +
+        device;
+    static const std::string cabSendDetails =
+        "Imports FILE as the window does (a .cab file as it is, WAV or AIFF converted to 48 kHz)\n"
+        "and writes it to cabinet slot SLOT (0, 1 or 2).\n"
+        "  --name NAME    the cabinet's name (default: from the file)\n" +
+        device;
+    static const std::string cabGetDetails =
+        "Reads cabinet slot SLOT (0, 1 or 2) and writes it as a cabinet file, replacing an existing\n"
+        "file only when the whole file was written.\n" +
+        device;
+    static const std::string firmwareDetails =
+        "Sends the DSP firmware image of FILE.ldr, then waits for the device to restart and reads it\n"
+        "again. Without FILE, the image built into the editor, which only the simulated device takes.\n"
+        "Ctrl-C during the download is refused once: stopping would leave the device without working\n"
+        "firmware.\n" +
+        device;
+    return {
+        {"device",
+         "list",
+         "[--json]",
+         "list the Lowrig devices attached",
+         "Prints each accepted device with its path, product id (0x003F normal, 0x003C) and whether\n"
+         "this user may open it, with the fix when not, and the program using it, if any.\n"
+         "  --json         a JSON array instead",
+         {},
+         {"json"},
+         0,
+         listDevices},
+        {"device",
+         "info",
+         "[--device PATH] [--json]",
+         "show the device's firmware, parameters and cabinets",
+         infoDetails.c_str(),
+         {"device"},
+         {"json"},
+         0,
+         showInfo},
+        {"device",
+         "get",
+         "PARAM [--device PATH] [--json]",
+         "show one parameter of the device",
+         getDetails.c_str(),
+         {"device"},
+         {"json"},
+         1,
+         getParameter},
+        {"device",
+         "set",
+         "PARAM VALUE [--device PATH]",
+         "change one parameter of the device",
+         setDetails.c_str(),
+         {"device"},
+         {},
+         2,
+         setParameter},
+        {"device",
+         "backup",
+         "FILE.bbu [--device PATH]",
+         "save the device's globals and cabinets to a bundle",
+         backupDetails.c_str(),
+         {"device"},
+         {},
+         1,
+         backupDevice},
+        {"device",
+         "restore",
+         "FILE.bbu [--device PATH]",
+         "write a bundle's globals and cabinets to the device",
+         restoreDetails.c_str(),
+         {"device"},
+         {},
+         1,
+         restoreDevice},
+        {"device",
+         "cab send",
+         "SLOT FILE [--name NAME] [--device PATH]",
+         "import a cabinet into a slot",
+         cabSendDetails.c_str(),
+         {"device", "name"},
+         {},
+         2,
+         sendCabinet},
+        {"device",
+         "cab get",
+         "SLOT FILE.cab [--device PATH]",
+         "save a slot's cabinet as a cabinet file",
+         cabGetDetails.c_str(),
+         {"device"},
+         {},
+         2,
+         getCabinet},
+        {"device",
+         "firmware",
+         "[FILE.ldr] [--device PATH]",
+         "update the device's DSP firmware",
+         firmwareDetails.c_str(),
+         {"device"},
+         {},
+         0,
+         updateFirmware,
+         1},
+    };
+}

@@ -1,0 +1,298 @@
+#include "DeviceSession.h"
+
+#include "DeviceBackend/SimulatedDeviceMode.h"
+#include "EditorService/DeviceConnectionPolicy.h"
+#include "ToolCommand.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Lowrig::LowrigEditorService;
+using State = Lowrig::LowrigEditorService::State;
+
+namespace
+{
+// The editor's polling interval and the wait of a device just attached.
+constexpr int pollIntervalMs = 1000;
+constexpr int shippedSettleMs = 3000;
+// How long each read of the transport waits. It bounds how long closing the device takes, which a
+// command pays on every run; the editor's 1000 ms would add up to a second to each one.
+constexpr int readTimeoutMs = 25;
+
+// Written by the signal handler, which may only touch these.
+std::atomic<int> interruptCount{0};
+std::atomic<int> interruptWakeFd{-1};
+struct sigaction previousInt;
+struct sigaction previousTerm;
+
+void onInterrupt(int)
+{
+    const int saved = errno;
+    interruptCount.fetch_add(1);
+    const int fd = interruptWakeFd.load();
+    if (fd >= 0)
+    {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t ignored = ::write(fd, &byte, 1);
+    }
+    errno = saved;
+}
+
+std::string versionText(uint8_t major, uint8_t minor, uint8_t patch)
+{
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+}
+} // namespace
+
+DeviceSession::DeviceSession() : backend(hidBackendFromEnvironment(0))
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0)
+    {
+        wakeRead = fds[0];
+        wakeWrite = fds[1];
+    }
+    interruptWakeFd = wakeWrite;
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previousInt);
+    sigaction(SIGTERM, &action, &previousTerm);
+
+    const auto wakeUp = [this](auto&&...)
+    {
+        wake();
+    };
+    // A refresh reports its data while it reads and once more after it has gone Idle; the session
+    // opens after that last report, so that the count a command takes afterwards excludes it.
+    listener.stateChanged = [this](State state)
+    {
+        lastReportedIdle = state == LowrigEditorService::Idle;
+        wake();
+    };
+    listener.dataRefreshed = [this]
+    {
+        ++dataReportCount;
+        if (lastReportedIdle)
+            reportedAfterIdle = true;
+        wake();
+    };
+    listener.parameterChanged = wakeUp;
+    backend->start();
+}
+
+DeviceSession::~DeviceSession()
+{
+    close();
+    if (service != nullptr)
+        service->removeListener(&listener);
+    service.reset();
+    manager.reset();
+    backend->stop();
+    sigaction(SIGINT, &previousInt, nullptr);
+    sigaction(SIGTERM, &previousTerm, nullptr);
+    interruptWakeFd = -1;
+    ::close(wakeRead);
+    ::close(wakeWrite);
+}
+
+std::vector<DeviceSession::ListedDevice> DeviceSession::listDevices()
+{
+    if (manager == nullptr)
+        manager = std::make_unique<Tolvane::USBDeviceManager>(
+            static_cast<Tolvane::USBDeviceManager::Handler*>(this), Lowrig::lowrigDeviceIDs(),
+            backend->api());
+    std::vector<ListedDevice> listed;
+    for (const auto& device : manager->listAttached())
+    {
+        ListedDevice entry{
+            device.path, device.productID, !backend->api().deniesAccess(device.path.c_str()), {}};
+        const std::string lockFile = backend->api().lockFileFor(device.path.c_str());
+        std::unique_ptr<Tolvane::DeviceLock> probe;
+        if (!lockFile.empty() &&
+            Tolvane::DeviceLock::tryTake(lockFile, probe) == Tolvane::DeviceLock::Attempt::HeldElsewhere)
+            entry.inUseBy = Tolvane::DeviceLock::describeHolder(lockFile);
+        listed.push_back(entry);
+    }
+    return listed;
+}
+
+int DeviceSession::open(const std::string& devicePath, Accepts accepts)
+{
+    if (manager == nullptr)
+        manager = std::make_unique<Tolvane::USBDeviceManager>(
+            static_cast<Tolvane::USBDeviceManager::Handler*>(this), Lowrig::lowrigDeviceIDs(),
+            backend->api());
+    const std::vector<Tolvane::AttachedDevice> attached = manager->listAttached();
+    if (attached.empty())
+        return fail("no Lowrig device is attached");
+    for (const auto& device : attached)
+        pathsAtStart.insert(device.path);
+    if (devicePath.empty() && attached.size() > 1)
+        return failUsage(std::to_string(attached.size()) +
+                         " Lowrig devices are attached: choose one with --device PATH (see: lowrig-tool "
+                         "device list)");
+    currentPath = devicePath.empty() ? attached.front().path : devicePath;
+    if (pathsAtStart.count(currentPath) == 0)
+        return fail("no Lowrig device at " + currentPath + " (see: lowrig-tool device list)");
+
+    Lowrig::ServiceConfig config = {{0, 0, 0, 0}, {1, 2, 0, 0}};
+    config.settleMs = settleTimeMs(currentPath);
+    service = std::make_unique<LowrigEditorService>(&config);
+    service->addListener(&listener);
+    manager->setPathFilter([this](const std::string& path) { return wanted(path); });
+    manager->scan();
+    if (connection == nullptr)
+        return openFailure(currentPath);
+
+    const auto refreshed = [this]
+    {
+        const State state = service->getState();
+        return state != LowrigEditorService::Refreshing &&
+               (state != LowrigEditorService::Idle || reportedAfterIdle);
+    };
+    if (!waitUntil(refreshed))
+        return fail("interrupted while reading the device; nothing was written to it");
+    const State state = service->getState();
+    Tolvane::TolvaneData::FirmwareVersionInfo version;
+    service->getFirmwareVersionInfo(version);
+    if (state == LowrigEditorService::Idle)
+        return 0;
+    if (accepts == Accepts::AnyFirmware &&
+        (state == LowrigEditorService::FirmwareUpdateRequired || state == LowrigEditorService::ErrorState))
+        return 0;
+    if (state == LowrigEditorService::FirmwareUpdateRequired)
+        return fail(
+            "the device's DSP firmware " + versionText(version.dspMajor, version.dspMinor, version.dspPatch) +
+            " is older than 1.2.0, which the editor needs: update it with 'lowrig-tool device firmware'");
+    if (state == LowrigEditorService::ErrorState)
+        return fail("the device did not answer as it should: " + service->getErrorMessage());
+    return fail("the device at " + currentPath + " went away");
+}
+
+int DeviceSession::openFailure(const std::string& path) const
+{
+    for (const auto& locked : manager->getLockedDevices())
+    {
+        if (locked.path == path)
+            return fail("the device at " + path + " is in use by " + locked.holder +
+                        ": wait until it is done, or close it, and try again");
+    }
+    const auto& unopened = manager->getUnopenedDevices();
+    if (std::any_of(unopened.begin(), unopened.end(),
+                    [&path](const auto& failed) { return failed.path == path && failed.accessDenied; }))
+        return fail("no permission to open " + path +
+                    ": install the udev rule 69-lowrig.rules (see README) and plug the device in again");
+    return fail("cannot open the device at " + path);
+}
+
+int DeviceSession::settleTimeMs(const std::string& path) const
+{
+    // The wait lets a device that was just plugged in finish starting. The simulated device is
+    // ready as soon as it is attached; a real one, once its node is older than the wait.
+    if (isSimulated())
+        return 0;
+    struct stat status;
+    struct timespec now;
+    if (::stat(path.c_str(), &status) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return shippedSettleMs;
+    const long long ageMs =
+        (now.tv_sec - status.st_ctim.tv_sec) * 1000LL + (now.tv_nsec - status.st_ctim.tv_nsec) / 1000000LL;
+    if (ageMs < 0)
+        return shippedSettleMs;
+    return static_cast<int>(std::clamp<long long>(shippedSettleMs - ageMs, 0, shippedSettleMs));
+}
+
+bool DeviceSession::wanted(const std::string& path) const
+{
+    return path == currentPath || (returnElsewhere && pathsAtStart.count(path) == 0);
+}
+
+void DeviceSession::acceptReturnElsewhere()
+{
+    returnElsewhere = true;
+}
+
+void DeviceSession::deviceAdded(Tolvane::IUSBHIDDevice* device)
+{
+    if (connection != nullptr)
+    {
+        device->close();
+        return;
+    }
+    currentPath = static_cast<Tolvane::USBDeviceManager::HIDDevice*>(device)->getPath();
+    returnElsewhere = false;
+    connection = std::make_unique<Connection>(device, readTimeoutMs);
+    service->connect(connection->protocol.get());
+}
+
+void DeviceSession::deviceRemoved(Tolvane::IUSBHIDDevice* device)
+{
+    if (connection != nullptr && connection->device == device)
+    {
+        service->disconnect();
+        connection.reset();
+    }
+    device->close();
+}
+
+void DeviceSession::close()
+{
+    if (connection == nullptr)
+        return;
+    service->disconnect();
+    Tolvane::IUSBHIDDevice* device = connection->device;
+    connection.reset();
+    device->close();
+}
+
+int DeviceSession::dataReports() const
+{
+    return dataReportCount.load();
+}
+
+int DeviceSession::interrupts() const
+{
+    return interruptCount.load();
+}
+
+void DeviceSession::wake()
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(wakeWrite, &byte, 1);
+}
+
+bool DeviceSession::waitUntil(const std::function<bool()>& done)
+{
+    using Clock = std::chrono::steady_clock;
+    auto nextScan = Clock::now() + std::chrono::milliseconds(pollIntervalMs);
+    while (!done())
+    {
+        if (interruptCount.load() > interruptsSeen)
+        {
+            interruptsSeen = interruptCount.load();
+            return false;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextScan - Clock::now());
+        struct pollfd wait = {wakeRead, POLLIN, 0};
+        if (left.count() > 0)
+            ::poll(&wait, 1, static_cast<int>(left.count()) + 1);
+        char drained[64];
+        while (::read(wakeRead, drained, sizeof(drained)) > 0)
+        {
+        }
+        if (Clock::now() >= nextScan)
+        {
+            manager->scan();
+            nextScan = Clock::now() + std::chrono::milliseconds(pollIntervalMs);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "DeviceBackend/HidBackend.h"
+#include "DeviceLink/USBDeviceManager.h"
+#include "EditorService/Connection.h"
+#include "EditorService/LowrigEditorService.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+// One device, connected to the editor's own service for the length of a command: the device
+// manager, the transport, the protocol and the service, over hidapi or the simulated device that
+// LOWRIG_SIMULATED_DEVICE asks for, exactly as the editor runs them.
+//
+// Threads: the thread that opens the session plays the editor's GUI thread: it scans, connects,
+// starts the service's tasks and waits. The service's listeners (worker and reader threads) only
+// wake it. Ctrl-C (SIGINT) and SIGTERM are counted and wake it too; one session per process.
+class DeviceSession : private Tolvane::USBDeviceManager::Handler
+{
+public:
+    enum class Accepts
+    {
+        ReadyDevice, // a device the editor can work with (Idle after its refresh)
+        AnyFirmware, // also one that needs a firmware update or whose refresh failed
+    };
+
+    DeviceSession();
+    ~DeviceSession() override;
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
+
+    struct ListedDevice
+    {
+        std::string path;
+        uint16_t productID = 0;
+        bool mayOpen = true; // this user has the permission to open it
+        std::string inUseBy; // the program holding its lock, empty when none
+    };
+    // The accepted devices attached now; opens none of them.
+    std::vector<ListedDevice> listDevices();
+
+    // Opens the device at devicePath (empty: the only one attached), connects the service and waits
+    // for its refresh. Returns 0, or the exit status after printing why not.
+    int open(const std::string& devicePath, Accepts accepts);
+
+    Lowrig::LowrigEditorService& getService() { return *service; }
+    bool isSimulated() const { return backend->isSimulated(); }
+    const std::string& getPath() const { return currentPath; }
+
+    // Waits until done() holds, scanning for departures and arrivals at the editor's polling
+    // interval. Returns false when interrupted first.
+    bool waitUntil(const std::function<bool()>& done);
+    // Makes waitUntil look at its condition again; any thread.
+    void wake();
+    // How many times the service reported newly read or written device data so far (the open's
+    // refresh included); any thread.
+    int dataReports() const;
+    // How many interrupts arrived so far.
+    int interrupts() const;
+    // From now on a device that appears at a path not attached when the session opened is taken
+    // as this one coming back (a firmware update restarts it, and it may come back elsewhere).
+    void acceptReturnElsewhere();
+    // Gives the protocol back (a block being sent or read is finished first) and closes the device.
+    void close();
+
+private:
+    void deviceAdded(Tolvane::IUSBHIDDevice* device) override;
+    void deviceRemoved(Tolvane::IUSBHIDDevice* device) override;
+    bool wanted(const std::string& path) const;
+    int settleTimeMs(const std::string& path) const;
+    int openFailure(const std::string& path) const;
+
+    const std::unique_ptr<HidBackend> backend;
+    std::unique_ptr<Tolvane::USBDeviceManager> manager;
+    std::unique_ptr<Lowrig::LowrigEditorService> service;
+    std::unique_ptr<Connection> connection;
+    Lowrig::LowrigEditorService::Listener listener;
+    std::string currentPath;
+    std::set<std::string> pathsAtStart;
+    bool returnElsewhere = false;
+    int wakeRead = -1;
+    int wakeWrite = -1;
+    int interruptsSeen = 0;
+    std::atomic<bool> lastReportedIdle{false};
+    std::atomic<bool> reportedAfterIdle{false};
+    std::atomic<int> dataReportCount{0};
+};
