@@ -35,8 +35,19 @@ TEST_F(DeviceKnobTest, WhileTheUserDragsAKnobItsOwnValueWins)
         dispatchUntil([&] { return std::abs(widget<FilmStripKnob>("512").getValue() - 0.25) < 1e-6; }));
     EXPECT_EQ(knobB.getValue(), dragged);
 
-    // Released, the knob follows the device again.
+    // Released, the knob follows the device again, once the drag's own write (and its report to
+    // the window) is through: tasks run in order, so a later write's arrival shows it.
     knobB.mouseUp(mouseEventAt(knobB, press.translated(0.0f, -20.0f), press));
+    const auto received = rig.device.receivedParameters().size();
+    Lowrig::ParameterValue output;
+    ASSERT_TRUE(rig.service.getParameterValue(Lowrig::OutputSelect, output).ok);
+    ASSERT_TRUE(rig.service.setParameterValue(Lowrig::OutputSelect, output).ok);
+    ASSERT_TRUE(dispatchUntil(
+        [&]
+        {
+            const auto all = rig.device.receivedParameters();
+            return all.size() > received && all.back().address == Lowrig::OutputSelect;
+        }));
     rig.device.turnKnob(519, 0.3f);
     EXPECT_TRUE(dispatchUntil([&] { return std::abs(knobB.getValue() - 0.3) < 1e-6; }));
 }
