@@ -147,19 +147,28 @@ TEST_F(MainWindowTest, TabVisitsEveryControlInReadingOrderWithAFocusRing)
     ShownWindow shown(main, 640);
     auto* peer = shown.window.getPeer();
     ASSERT_NE(peer, nullptr);
-    shown.content->findChildWithID("menu")->grabKeyboardFocus();
-    ASSERT_TRUE(dispatchUntil([] { return focusedId() == "menu"; }));
-
     const juce::StringArray expected{"maximise", "minimise", "close",    "519", "512",      "520",
                                      "518",      "517",      "516",      "515", "cabinet2", "514",
                                      "cabinet1", "513",      "cabinet0", "menu"};
+    // Controls under the overlay take no focus: wait for the update pass that shows them.
+    ASSERT_TRUE(dispatchUntil(
+        [&]
+        {
+            for (const auto& id : expected)
+                if (!shown.content->findChildWithID(id)->isEnabled())
+                    return false;
+            return true;
+        }));
+    shown.content->findChildWithID("menu")->grabKeyboardFocus();
+    ASSERT_TRUE(dispatchUntil([] { return focusedId() == "menu"; }));
+
     juce::StringArray visited;
     for (int i = 0; i < expected.size(); ++i)
     {
         peer->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey));
         visited.add(focusedId());
     }
-    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(visited.joinIntoString(" "), expected.joinIntoString(" "));
 
     // A knob reached by Tab draws the ring in the skin's accent at its edge; one clicked does not.
     auto* knob = shown.content->findChildWithID("512");
