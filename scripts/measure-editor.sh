@@ -13,7 +13,7 @@ editor="$build/Source/App/LowrigEditor_artefacts/RelWithDebInfo/lowrig-editor"
 timer="$build/Tools/FirstPaintTimer/FirstPaintTimer"
 
 if [ -z "${LOWRIG_MEASURE_DISPLAY:-}" ]; then
-  LOWRIG_MEASURE_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$build" "$idle_seconds"
+  LOWRIG_MEASURE_DISPLAY=1 exec "$(dirname "$0")/lib/with-own-display.sh" 1280x900 "$0" "$build" "$idle_seconds"
 fi
 
 source "$root/scripts/lib/editor-session.sh"

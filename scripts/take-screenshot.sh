@@ -11,7 +11,7 @@ if [ -z "${LOWRIG_SCREENSHOT_DISPLAY:-}" ]; then
   "$root/scripts/install-dependencies.sh"
   [ -x "$editor" ] || "$root/scripts/build.sh" normal
   # The screen is exactly the maximised window: 1280 x 852.
-  LOWRIG_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x852x24" "$0" "$editor"
+  LOWRIG_SCREENSHOT_DISPLAY=1 exec "$(dirname "$0")/lib/with-own-display.sh" 1280x852 "$0" "$editor"
 fi
 
 source "$root/scripts/lib/editor-session.sh"

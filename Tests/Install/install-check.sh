@@ -12,7 +12,7 @@ mode=$1 build=$2 id=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "$mode" = start ] && [ -z "${LOWRIG_INSTALL_CHECK_DISPLAY:-}" ]; then
-  LOWRIG_INSTALL_CHECK_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$@"
+  LOWRIG_INSTALL_CHECK_DISPLAY=1 exec "$here/../../scripts/lib/with-own-display.sh" 1280x900 "$0" "$@"
 fi
 
 work=$(mktemp -d)

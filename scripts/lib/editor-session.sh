@@ -7,7 +7,7 @@
 # pointer reaches this editor and no other test's window; returns when it already runs on one.
 session_own_display() {
   if [ -z "${LOWRIG_END_TO_END_DISPLAY:-}" ]; then
-    LOWRIG_END_TO_END_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$@"
+    LOWRIG_END_TO_END_DISPLAY=1 exec "$(dirname "${BASH_SOURCE[0]}")/with-own-display.sh" 1280x900 "$@"
   fi
 }
 
