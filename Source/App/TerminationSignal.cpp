@@ -1,42 +1,62 @@
 #include "App/TerminationSignal.h"
 
-#include <csignal>
+#include <juce_events/juce_events.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
-volatile std::sig_atomic_t terminationRequested = 0;
+// The pipe's ends, read by the GUI thread and written by the signal handler.
+int wakeRead = -1;
+volatile std::sig_atomic_t wakeWrite = -1;
 
 void noteTermination(int)
 {
-    terminationRequested = 1;
+    const int savedErrno = errno;
+    const char byte = 1;
+    // A full pipe already holds a request; nothing is lost by dropping this byte.
+    [[maybe_unused]] const auto written = ::write(wakeWrite, &byte, 1);
+    errno = savedErrno;
 }
-
-constexpr int checkIntervalMs = 100;
 } // namespace
 
 TerminationSignal::TerminationSignal(std::function<void()> callback) : onTerminate(std::move(callback))
 {
-    terminationRequested = 0;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    wakeRead = ends[0];
+    wakeWrite = ends[1];
+    juce::LinuxEventLoop::registerFdCallback(wakeRead, [this](int) { drainAndNotify(); });
     struct sigaction action
     {
     };
     action.sa_handler = noteTermination;
     sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, &previous);
-    startTimer(checkIntervalMs);
 }
 
 TerminationSignal::~TerminationSignal()
 {
-    stopTimer();
+    if (wakeRead < 0)
+        return;
     sigaction(SIGTERM, &previous, nullptr);
+    juce::LinuxEventLoop::unregisterFdCallback(wakeRead);
+    ::close(wakeRead);
+    ::close(wakeWrite);
+    wakeRead = -1;
+    wakeWrite = -1;
 }
 
-void TerminationSignal::timerCallback()
+void TerminationSignal::drainAndNotify()
 {
-    if (terminationRequested == 0)
-        return;
-    terminationRequested = 0;
+    char bytes[16];
+    while (::read(wakeRead, bytes, sizeof(bytes)) > 0)
+    {
+    }
     if (onTerminate)
         onTerminate();
 }

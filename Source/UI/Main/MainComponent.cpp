@@ -7,6 +7,7 @@
 #include "UI/Overlay/OverlayComponent.h"
 #include "UI/Skin/SkinImages.h"
 #include "UI/Widgets/DragBar.h"
+#include "UI/Widgets/HoverTooltips.h"
 #include "UI/Widgets/PaintAdapter.h"
 #include "UI/Widgets/SimpleLabel.h"
 #include "UI/Widgets/SkinLookAndFeel.h"
@@ -157,8 +158,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     };
 
     applyFocusOrder();
-    // A child, so that tooltips scale with the window.
-    tooltips = std::make_unique<juce::TooltipWindow>(this, tooltipDelayMs);
+    tooltips = std::make_unique<HoverTooltips>(*this, tooltipDelayMs);
 
     setSize(Skin::skinWidth, Skin::skinHeight);
     dataRefreshed();

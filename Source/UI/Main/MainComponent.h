@@ -15,6 +15,7 @@
 #include <vector>
 
 enum class SkinImageID : int32_t;
+class HoverTooltips;
 class OverlayComponent;
 class PaintAdapter;
 class SimpleImageButton;
@@ -202,7 +203,7 @@ private:
     // Closed first by the destructor: no worker callback reaches the component after that.
     const std::shared_ptr<CallbackGuard<MainComponent>> callbackGuard;
     DeviceNotice deviceNotice;
-    std::unique_ptr<juce::TooltipWindow> tooltips;
+    std::unique_ptr<HoverTooltips> tooltips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

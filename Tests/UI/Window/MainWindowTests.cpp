@@ -205,6 +205,40 @@ TEST_F(MainWindowTest, ReturnOpensTheSelectorsPopUpBelowItAtTheWindowsScale)
     ASSERT_TRUE(dispatchUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
 }
 
+TEST_F(MainWindowTest, ATooltipWindowLivesOnlyWhileThePointerIsOverTheWindowAndShowsOverTheKnob)
+{
+    createConnected();
+    ShownWindow shown(main, 960);
+    const auto tooltipWindow = [&]() -> juce::TooltipWindow*
+    {
+        for (auto* child : shown.content->getChildren())
+            if (auto* tip = dynamic_cast<juce::TooltipWindow*>(child))
+                return tip;
+        return nullptr;
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    const auto outside = shown.window.getScreenBounds().getBottomRight() + juce::Point<int>(40, 40);
+    desktop.setMousePosition(outside);
+    ASSERT_TRUE(dispatchUntil([&] { return desktop.getMousePosition() == outside; }));
+    EXPECT_EQ(tooltipWindow(), nullptr);
+
+    auto* knob = shown.content->findChildWithID("512");
+    desktop.setMousePosition(knob->getScreenBounds().getCentre());
+    ASSERT_TRUE(dispatchUntil(
+        [&]
+        {
+            auto* tip = tooltipWindow();
+            return tip != nullptr && tip->isVisible();
+        }));
+    const auto tipArea = tooltipWindow()->getScreenBounds();
+    EXPECT_LT(tipArea.getCentre().getDistanceFrom(knob->getScreenBounds().getCentre()),
+              knob->getScreenBounds().getWidth() * 2)
+        << tipArea.toString();
+
+    desktop.setMousePosition(outside);
+    ASSERT_TRUE(dispatchUntil([&] { return tooltipWindow() == nullptr; }));
+}
+
 TEST_F(MainWindowTest, ScreenReadersHearTheControlsNamesRolesAndValues)
 {
     createConnected();
