@@ -3,6 +3,7 @@
 #include "DeviceData/ByteOrder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Tolvane
@@ -23,6 +24,12 @@ Cabinet::Cabinet()
     samples.fill(0.0f);
     samples[0] = 1.0f;
     samples[cabinetHalfSampleCount] = 1.0f;
+}
+
+bool hasOnlyFiniteSamples(const Cabinet& cabinet)
+{
+    return std::all_of(cabinet.samples.begin(), cabinet.samples.end(),
+                       [](float sample) { return std::isfinite(sample); });
 }
 
 namespace

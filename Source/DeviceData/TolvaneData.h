@@ -70,6 +70,9 @@ struct Cabinet
     std::string name;
 };
 
+// False when a sample is NaN or infinite: the device's DSP must never get one.
+bool hasOnlyFiniteSamples(const Cabinet& cabinet);
+
 struct ArchiveCabinet
 {
     int32_t slot = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -244,4 +245,26 @@ TEST(DeviceFirmwareImage, BadMagicNonZeroPadOrShortHeaderIsRefused)
     EXPECT_FALSE(Simulation::readDeviceFirmwareHeader(padded.data(), padded.size(), header));
     image[0] = 'X';
     EXPECT_FALSE(Simulation::readDeviceFirmwareHeader(image.data(), image.size(), header));
+}
+
+TEST(Cabinet, OnlyFiniteSamplesMayGoToTheDevice)
+{
+    struct Case
+    {
+        size_t index;
+        float sample;
+        bool finite;
+    };
+    const Case cases[] = {{0, std::numeric_limits<float>::denorm_min(), true},
+                          {2047, -std::numeric_limits<float>::max(), true},
+                          {5, std::numeric_limits<float>::quiet_NaN(), false},
+                          {1024, std::numeric_limits<float>::infinity(), false},
+                          {2047, -std::numeric_limits<float>::infinity(), false}};
+    EXPECT_TRUE(hasOnlyFiniteSamples(Cabinet()));
+    for (const auto& c : cases)
+    {
+        Cabinet cabinet;
+        cabinet.samples[c.index] = c.sample;
+        EXPECT_EQ(hasOnlyFiniteSamples(cabinet), c.finite) << c.index << " " << c.sample;
+    }
 }

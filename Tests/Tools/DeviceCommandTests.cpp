@@ -1,5 +1,6 @@
 #include "Bundles/BackupArchive.h"
 #include "Bundles/IOUtils.h"
+#include "CabinetFileFixtures.h"
 #include "DataFiles/TolvaneDataFile.h"
 #include "TempFolder.h"
 #include "ToolRunner.h"
@@ -189,6 +190,8 @@ TEST(DeviceCommands, CabSendTakesWhatTheImportTakes)
     EXPECT_EQ(sent.exitCode, 0) << sent.err;
     ASSERT_TRUE(temp.file("noise.wav").replaceWithText("RIFF junk"));
     expectOneErrorLine(runOnDevice(temp, {"device", "cab", "send", "1", "noise.wav"}), 1, "not a supported");
+    ASSERT_TRUE(writeCabinetFileAt(temp.file("nan.cab"), cabinetWithNonFiniteSamples()));
+    expectOneErrorLine(runOnDevice(temp, {"device", "cab", "send", "1", "nan.cab"}), 1, "not finite numbers");
     expectOneErrorLine(runOnDevice(temp, {"device", "cab", "send", "3", "zero.cab"}), 2,
                        "SLOT must be 0, 1 or 2");
 }

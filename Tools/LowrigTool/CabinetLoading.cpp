@@ -30,7 +30,17 @@ bool readCabinet(const juce::File& file, Cabinet& cabinet, int32_t* index)
 bool loadCabinetForImport(const juce::File& source, Cabinet& cabinet)
 {
     if (source.hasFileExtension("cab"))
-        return readCabinet(source, cabinet, nullptr);
+    {
+        if (!readCabinet(source, cabinet, nullptr))
+            return false;
+        if (!hasOnlyFiniteSamples(cabinet))
+        {
+            fail("cannot import " + source.getFullPathName().toStdString() +
+                 ": it holds samples that are not finite numbers");
+            return false;
+        }
+        return true;
+    }
     if (!source.existsAsFile())
     {
         fail("cannot open " + source.getFullPathName().toStdString() + ": no such file");

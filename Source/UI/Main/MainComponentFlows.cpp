@@ -283,6 +283,12 @@ void MainComponent::importCabinetFile(unsigned slot, const juce::File& file)
             setError("Failed to load cabinet");
             return;
         }
+        if (!hasOnlyFiniteSamples(cabinet))
+        {
+            TOLVANE_ERROR("The cabinet file holds samples that are not finite numbers");
+            setError("Failed to load cabinet");
+            return;
+        }
     }
     else
     {

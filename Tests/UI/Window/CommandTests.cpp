@@ -1,6 +1,7 @@
 #include "BuiltInData/BuiltInData.h"
 #include "Bundles/BackupArchive.h"
 #include "Bundles/SafetyBackups.h"
+#include "CabinetFileFixtures.h"
 #include "CommandTestSupport.h"
 #include "DeviceProtocol/TolvaneMessages.h"
 #include "UI/Widgets/SimpleImageButton.h"
@@ -239,6 +240,20 @@ TEST_F(CommandTest, RefusedFilesShowTheirAlertsAndSendNothing)
     }
     EXPECT_TRUE(stateOf(rig.device) == before);
     EXPECT_EQ(rig.service.getState(), State::Idle);
+}
+
+TEST_F(CommandTest, ACabinetFileHoldingNaNOrInfinityIsRefusedAndSendsNothing)
+{
+    createConnected();
+    const auto before = stateOf(rig.device);
+    const auto file = temp.file("not-a-number.cab");
+    ASSERT_TRUE(writeCabinetFileAt(file, cabinetWithNonFiniteSamples()));
+    answerNextDialog(file);
+    chooseFromCabinetMenu(1, 1);
+    ASSERT_TRUE(dispatchUntil([&] { return answers.alerts.size() == 1; }));
+    EXPECT_EQ(answers.alerts[0].message, "Failed to load cabinet");
+    ASSERT_TRUE(dialogsClosed());
+    EXPECT_TRUE(stateOf(rig.device) == before);
 }
 
 TEST_F(CommandTest, TheBuiltInFirmwareIsRefusedForARealDevice)
