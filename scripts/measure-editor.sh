@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Measures the built editor under Xvfb, with the simulated device and with no device: the time from
 # start to the first painted window (median of five starts, by the FirstPaintTimer tool), the CPU
-# used while idle, the wake-ups per second of each thread while idle and the resident memory once
-# running; and the first paint with the update check asking a server that never answers, beside
-# the check turned off.
+# used while idle (the pointer off the window, then over it), the wake-ups per second of each
+# thread while idle and the resident memory once running; and the first paint with the update
+# check asking a server that never answers, beside the check turned off.
 # usage: scripts/measure-editor.sh [BUILD_FOLDER] [IDLE_SECONDS]   (default: build/normal, 20)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,7 +58,8 @@ first_paint_ms() {
   printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p
 }
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$SESSION_PID/stat"; }
+# The CPU time the editor's threads have used so far, in nanoseconds.
+cpu_ns() { cat /proc/"$SESSION_PID"/task/*/schedstat | awk '{ n += $1 } END { printf "%d\n", n }'; }
 
 # One line per thread: its id, the times it has slept so far (its wake-ups) and its name.
 thread_switches() {
@@ -69,6 +70,23 @@ thread_switches() {
   done
 }
 
+# idle_stretch LABEL: the CPU used and each thread's wake-ups over idle_seconds.
+idle_stretch() {
+  local label=$1 before after end
+  before=$(cpu_ns)
+  thread_switches >"$folder/switches-before"
+  end=$(($(date +%s) + idle_seconds))
+  until [ "$(date +%s)" -ge "$end" ]; do sleep 0.5; done
+  after=$(cpu_ns)
+  thread_switches >"$folder/switches-after"
+  awk -v label="$label" -v ns=$((after - before)) -v s="$idle_seconds" \
+    'BEGIN { printf "    idle, %-26s CPU %.2f %% of one core\n", label ":", ns / 1e7 / s }'
+  awk -v s="$idle_seconds" 'NR == FNR { before[$1] = $2; next }
+    { name = $3; for (i = 4; i <= NF; ++i) name = name " " $i
+      rate = ($2 - before[$1]) / s; if (rate >= 1) printf "      %-16s %7.1f wake-ups/s\n", name, rate }' \
+    "$folder/switches-before" "$folder/switches-after"
+}
+
 measure() {
   local label=$1 device=$2 paint
   paint=$(first_paint_ms "$device")
@@ -77,25 +95,18 @@ measure() {
   if [ "$device" != none ]; then
     session_await "the device's values on screen" 30 session_shows_values
   fi
-  # Let start-up work settle, then count the CPU time of an idle stretch.
-  local settled=$(($(date +%s) + 3))
-  until [ "$(date +%s)" -ge "$settled" ]; do sleep 0.2; done
-  local ticks_before ticks_after end
-  ticks_before=$(cpu_ticks)
-  thread_switches >"$folder/switches-before"
-  end=$(($(date +%s) + idle_seconds))
-  until [ "$(date +%s)" -ge "$end" ]; do sleep 0.5; done
-  ticks_after=$(cpu_ticks)
-  thread_switches >"$folder/switches-after"
   local rss
   rss=$(awk '/VmRSS/ { print $2 " " $3 }' "/proc/$SESSION_PID/status")
-  awk -v label="$label" -v ms="$paint" -v t=$((ticks_after - ticks_before)) -v hz="$(getconf CLK_TCK)" \
-    -v s="$idle_seconds" -v rss="$rss" \
-    'BEGIN { printf "%-17s first paint %6.1f ms   idle CPU %.2f %% of one core   resident %s\n", label ":", ms, 100 * t / hz / s, rss }'
-  awk -v s="$idle_seconds" 'NR == FNR { before[$1] = $2; next }
-    { name = $3; for (i = 4; i <= NF; ++i) name = name " " $i
-      rate = ($2 - before[$1]) / s; if (rate >= 1) printf "    %-16s %7.1f wake-ups/s\n", name, rate }' \
-    "$folder/switches-before" "$folder/switches-after"
+  printf '%-17s first paint %6.1f ms   resident %s\n' "$label:" "$paint" "$rss"
+  # Let start-up work settle first. Tooltips watch the pointer only while it is over the window.
+  xdotool mousemove 0 0
+  local settled=$(($(date +%s) + 3))
+  until [ "$(date +%s)" -ge "$settled" ]; do sleep 0.2; done
+  idle_stretch "pointer off the window"
+  local centre
+  read -r -a centre <<<"$(session_screen_point 320 300)"
+  xdotool mousemove "${centre[0]}" "${centre[1]}"
+  idle_stretch "pointer over the window"
   session_stop
 }
 
