@@ -90,10 +90,7 @@ DeviceSession::DeviceSession() : backend(hidBackendFromEnvironment(0))
 
 DeviceSession::~DeviceSession()
 {
-    close();
-    if (service != nullptr)
-        service->removeListener(&listener);
-    service.reset();
+    endService();
     manager.reset();
     backend->stop();
     sigaction(SIGINT, &previousInt, nullptr);
@@ -136,9 +133,13 @@ int DeviceSession::open(const std::string& devicePath, Accepts accepts)
     for (const auto& device : attached)
         pathsAtStart.insert(device.path);
     if (devicePath.empty() && attached.size() > 1)
-        return failUsage(std::to_string(attached.size()) +
-                         " Lowrig devices are attached: choose one with --device PATH (see: lowrig-tool "
-                         "device list)");
+    {
+        std::string paths;
+        for (const auto& device : attached)
+            paths += (paths.empty() ? "" : ", ") + device.path;
+        return failUsage(std::to_string(attached.size()) + " Lowrig devices are attached (" + paths +
+                         "): choose one with --device PATH (see: lowrig-tool device list)");
+    }
     currentPath = devicePath.empty() ? attached.front().path : devicePath;
     if (pathsAtStart.count(currentPath) == 0)
         return fail("no Lowrig device at " + currentPath + " (see: lowrig-tool device list)");
@@ -251,6 +252,14 @@ void DeviceSession::close()
     Tolvane::IUSBHIDDevice* device = connection->device;
     connection.reset();
     device->close();
+}
+
+void DeviceSession::endService()
+{
+    close();
+    if (service != nullptr)
+        service->removeListener(&listener);
+    service.reset();
 }
 
 int DeviceSession::dataReports() const

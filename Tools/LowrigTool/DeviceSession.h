@@ -65,6 +65,9 @@ public:
     void acceptReturnElsewhere();
     // Gives the protocol back (a block being sent or read is finished first) and closes the device.
     void close();
+    // Closes the device and ends the service once its running task has returned, so that every
+    // function a task was given has finished. getService must not be called afterwards.
+    void endService();
 
 private:
     void deviceAdded(Tolvane::IUSBHIDDevice* device) override;
