@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -12,6 +13,9 @@
 namespace
 {
 constexpr int replyLatencyMs = 1;
+constexpr unsigned maxLatencyMs = 10000;
+constexpr unsigned maxOccurrence = 1000000;
+constexpr unsigned maxDevices = 8;
 
 // Reads a decimal number of 0 to 255 at text, moving text past it.
 bool parseVersionPart(const char*& text, uint8_t& part)
@@ -42,15 +46,59 @@ bool parseDspVersion(const std::string& text, Simulation::FirmwareVersion& versi
     return true;
 }
 
-// Applies one "name=value" option; others are ignored.
+// Reads a decimal number from 0 to limit that is the whole of text.
+bool parseNumber(const std::string& text, unsigned limit, unsigned& number)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned long value = std::stoul(text);
+    if (value > limit)
+        return false;
+    number = static_cast<unsigned>(value);
+    return true;
+}
+
+// The value of a "name=value" option, or null when option is not one of name.
+const char* optionValue(const std::string& option, const char* name)
+{
+    const size_t length = std::strlen(name);
+    if (option.compare(0, length, name) != 0 || option.size() <= length || option[length] != '=')
+        return nullptr;
+    return option.c_str() + length + 1;
+}
+
+// Calls apply with each comma-separated option of value.
+template <typename Apply>
+void forEachOption(const char* value, Apply apply)
+{
+    if (value == nullptr)
+        return;
+    const std::string options = value;
+    for (size_t start = 0; start <= options.size();)
+    {
+        const size_t comma = std::min(options.find(',', start), options.size());
+        apply(options.substr(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+// Applies one "name=value" option of the device; others are ignored.
 void applyOption(const std::string& option, Simulation::SimulatedLowrigConfig& config)
 {
-    static const std::string dspPrefix = "dsp=";
-    static const std::string statePrefix = "state=";
-    if (option.compare(0, dspPrefix.size(), dspPrefix) == 0)
-        parseDspVersion(option.substr(dspPrefix.size()), config.dspVersion);
-    else if (option.compare(0, statePrefix.size(), statePrefix) == 0 && option.size() > statePrefix.size())
-        config.stateFile = option.substr(statePrefix.size());
+    unsigned number = 0;
+    if (const char* dsp = optionValue(option, "dsp"))
+        parseDspVersion(dsp, config.dspVersion);
+    else if (const char* state = optionValue(option, "state"); state != nullptr && *state != '\0')
+        config.stateFile = state;
+    else if (const char* latency = optionValue(option, "latency");
+             latency != nullptr && parseNumber(latency, maxLatencyMs, number))
+        config.replyLatencyMs = static_cast<int>(number);
+    else if (const char* read = optionValue(option, "fail-read");
+             read != nullptr && parseNumber(read, maxOccurrence, number))
+        config.refusedRead = number;
+    else if (const char* write = optionValue(option, "fail-write");
+             write != nullptr && parseNumber(write, maxOccurrence, number))
+        config.refusedWrite = number;
 }
 } // namespace
 
@@ -61,21 +109,36 @@ Simulation::SimulatedLowrigConfig simulatedDeviceConfig(const char* value)
     config.replyLatencyMs = replyLatencyMs;
     config.logsParameters = true;
     config.firmwareGuard = Tolvane::firmwareGuard;
-    if (value == nullptr)
-        return config;
-    const std::string options = value;
-    for (size_t start = 0; start <= options.size();)
-    {
-        const size_t comma = std::min(options.find(',', start), options.size());
-        applyOption(options.substr(start, comma - start), config);
-        start = comma + 1;
-    }
+    forEachOption(value, [&config](const std::string& option) { applyOption(option, config); });
     return config;
 }
 
-SimulatedDeviceBackend::SimulatedDeviceBackend(Simulation::SimulatedLowrigConfig config, int delayMs)
-    : device(config), attachDelayMs(delayMs)
+int simulatedDeviceCount(const char* value)
 {
+    unsigned count = 1;
+    forEachOption(value,
+                  [&count](const std::string& option)
+                  {
+                      unsigned number = 0;
+                      const char* devices = optionValue(option, "devices");
+                      if (devices != nullptr && parseNumber(devices, maxDevices, number) && number > 0)
+                          count = number;
+                  });
+    return static_cast<int>(count);
+}
+
+SimulatedDeviceBackend::SimulatedDeviceBackend(Simulation::SimulatedLowrigConfig config, int delayMs,
+                                               int deviceCount)
+    : attachDelayMs(delayMs)
+{
+    devices.push_back(std::make_unique<Simulation::SimulatedLowrigDevice>(config));
+    Simulation::SimulatedLowrigConfig other = config;
+    other.stateFile.clear();
+    for (int n = 2; n <= deviceCount; ++n)
+    {
+        other.path = config.path + "-" + std::to_string(n);
+        devices.push_back(std::make_unique<Simulation::SimulatedLowrigDevice>(other));
+    }
     // Programs that share a state file share one device, so they take turns through one lock. The
     // state file itself is replaced on every save, which a lock on it would not survive.
     if (config.stateFile.empty())
@@ -94,7 +157,7 @@ SimulatedDeviceBackend::~SimulatedDeviceBackend()
 
 void SimulatedDeviceBackend::start()
 {
-    const Simulation::FirmwareVersion dsp = device.dspVersion();
+    const Simulation::FirmwareVersion dsp = devices.front()->dspVersion();
     Tolvane::logMessage(Tolvane::Info, "Simulated Lowrig device with DSP firmware %d.%d.%d", dsp.major,
                         dsp.minor, dsp.patch);
     if (attachDelayMs <= 0)
@@ -114,13 +177,15 @@ void SimulatedDeviceBackend::timerCallback()
     if (!attached)
     {
         attached = true;
-        device.attach(bus);
+        for (const auto& device : devices)
+            device->attach(bus);
     }
 }
 
 std::unique_ptr<HidBackend> hidBackendFromEnvironment(int simulatedAttachDelayMs)
 {
     if (const char* value = std::getenv("LOWRIG_SIMULATED_DEVICE"))
-        return std::make_unique<SimulatedDeviceBackend>(simulatedDeviceConfig(value), simulatedAttachDelayMs);
+        return std::make_unique<SimulatedDeviceBackend>(simulatedDeviceConfig(value), simulatedAttachDelayMs,
+                                                        simulatedDeviceCount(value));
     return makeSystemHidBackend();
 }

@@ -32,11 +32,23 @@ void DeviceConnectionPolicy::scan()
     if (connection != nullptr && connection->packetIO->hasFailed())
     {
         Tolvane::logMessage(Tolvane::Debug, "The device's link failed: closing it, to open it again");
-        release()->close();
-        useAWaitingDevice();
+        closeDeviceInUse();
     }
     deviceManager->scan();
     reportUnopenedDevices();
+}
+
+void DeviceConnectionPolicy::setPathFilter(std::function<bool(const std::string& path)> wanted)
+{
+    deviceManager->setPathFilter(std::move(wanted));
+}
+
+void DeviceConnectionPolicy::closeDeviceInUse()
+{
+    if (connection == nullptr)
+        return;
+    release()->close();
+    useAWaitingDevice();
 }
 
 int DeviceConnectionPolicy::getLinkState() const

@@ -6,7 +6,9 @@
 #include "EditorService/LowrigEditorService.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Lowrig
@@ -46,6 +48,14 @@ public:
     // One polling pass: gives up a device whose transport failed, then scans for arrivals and
     // departures, then tells the service about devices that could not be opened.
     void scan();
+    // From now on only the paths wanted accepts are opened (all when empty): lowrig-tool works on
+    // the one device it was given.
+    void setPathFilter(std::function<bool(const std::string& path)> wanted);
+    // Disconnects the service, destroys the connection and closes the device in use (a later scan
+    // opens it again), then uses a waiting device, if any. Nothing happens while none is in use.
+    void closeDeviceInUse();
+    // The device manager, for what it found: attached, locked and unopened devices.
+    const Tolvane::USBDeviceManager& getDeviceManager() const { return *deviceManager; }
 
     // Null while no device is in use.
     Tolvane::IUSBHIDDevice* getDeviceInUse() const { return connection ? connection->device : nullptr; }

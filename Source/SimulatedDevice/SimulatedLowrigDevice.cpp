@@ -47,6 +47,10 @@ public:
     {
         if (!config.stateFile.empty())
             loadMemory();
+        if (config.refusedRead > 0)
+            faults.push_back(Fault{readRequest, config.refusedRead, FaultAction::Nack, 0, true});
+        if (config.refusedWrite > 0)
+            faults.push_back(Fault{transferStart, config.refusedWrite, FaultAction::Nack, 0, true});
     }
 
     void outputReport(SimulatedHidBus& busOfReport, DeviceId device, const uint8_t* report,

@@ -41,6 +41,10 @@ struct SimulatedLowrigConfig
     // Writes a Debug line for every parameter the device receives, so a user trying the editor
     // without hardware sees what a real device would have been sent.
     bool logsParameters = false;
+    // The block read (READ_REQUEST) and the block write (TRANSFER_START) the device refuses with
+    // NACK, counted from 1 over its life, once each; 0 refuses none.
+    unsigned refusedRead = 0;
+    unsigned refusedWrite = 0;
 };
 
 // What the device does instead of its normal reply to a chosen host message.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 using Lowrig::LowrigEditorService;
 using Unopened = LowrigEditorService::UnopenedDevice;
@@ -114,4 +116,49 @@ TEST_F(DeviceConnectionPolicyTest, ADeviceWhoseReadsFailedIsClosedAndOpenedAgain
     EXPECT_EQ(bus.openAttemptCount(device), 2);
     EXPECT_EQ(bus.openHandleCount(device), 1);
     EXPECT_TRUE(awaitCondition([&] { return policy.getLinkState() == Tolvane::Connected; }));
+}
+
+TEST_F(DeviceConnectionPolicyTest, ThePathFilterChoosesTheDeviceAndTheManagerStillListsEveryOne)
+{
+    const auto first = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    const auto second = bus.attach(0x04D8, 0x003F, "/dev/hidraw1");
+    policy.setPathFilter([](const std::string& path) { return path == "/dev/hidraw1"; });
+    policy.scan();
+    EXPECT_EQ(bus.openAttemptCount(first), 0);
+    EXPECT_EQ(bus.openHandleCount(second), 1);
+    ASSERT_NE(policy.getDeviceInUse(), nullptr);
+    EXPECT_EQ(static_cast<Tolvane::USBDeviceManager::HIDDevice*>(policy.getDeviceInUse())->getPath(),
+              "/dev/hidraw1");
+    std::vector<std::string> listed;
+    for (const auto& device : policy.getDeviceManager().listAttached())
+        listed.push_back(device.path);
+    EXPECT_EQ(listed, (std::vector<std::string>{"/dev/hidraw0", "/dev/hidraw1"}));
+}
+
+TEST_F(DeviceConnectionPolicyTest, ClosingTheDeviceInUseTakesAWaitingOneAndALaterScanOpensItAgain)
+{
+    const auto first = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    const auto second = bus.attach(0x04D8, 0x003F, "/dev/hidraw1");
+    policy.scan();
+    Tolvane::IUSBHIDDevice* used = policy.getDeviceInUse();
+    ASSERT_NE(used, nullptr);
+    ASSERT_EQ(bus.openHandleCount(second), 1); // waiting
+
+    policy.closeDeviceInUse();
+    EXPECT_EQ(bus.openHandleCount(first), 0);
+    EXPECT_NE(policy.getDeviceInUse(), nullptr);
+    EXPECT_NE(policy.getDeviceInUse(), used);
+    EXPECT_EQ(service.getState(), LowrigEditorService::Refreshing);
+
+    policy.closeDeviceInUse();
+    EXPECT_EQ(bus.openHandleCount(second), 0);
+    EXPECT_EQ(policy.getDeviceInUse(), nullptr);
+    EXPECT_EQ(service.getState(), LowrigEditorService::NotConnected);
+    policy.closeDeviceInUse();
+    EXPECT_EQ(service.getState(), LowrigEditorService::NotConnected);
+
+    policy.scan();
+    EXPECT_EQ(bus.openAttemptCount(first), 2);
+    EXPECT_NE(policy.getDeviceInUse(), nullptr);
+    EXPECT_EQ(service.getState(), LowrigEditorService::Refreshing);
 }

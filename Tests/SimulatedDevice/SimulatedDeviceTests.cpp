@@ -129,6 +129,24 @@ TEST(SimulatedDevice, ReplyLatencyHoldsTheReplyBack)
     EXPECT_EQ(host.receive(5000).at(0), ACK);
 }
 
+TEST(SimulatedDevice, RefusesTheConfiguredBlockReadAndBlockWriteOnceEach)
+{
+    Simulation::SimulatedLowrigConfig config;
+    config.refusedRead = 2;
+    config.refusedWrite = 3;
+    RawHost host(config);
+    const std::vector<uint8_t> readName{READ_REQUEST, 5, 9, 0, 0, 0, 0};
+    std::vector<uint8_t> replies;
+    for (int i = 0; i < 3; ++i)
+        replies.push_back(host.exchange(readName).at(0));
+    EXPECT_EQ(replies, (std::vector<uint8_t>{TRANSFER_START, NACK, TRANSFER_START}));
+
+    replies.clear();
+    for (int i = 0; i < 4; ++i)
+        replies.push_back(host.exchange({TRANSFER_START, 0}).at(0));
+    EXPECT_EQ(replies, (std::vector<uint8_t>{ACK, ACK, NACK, ACK}));
+}
+
 TEST(SimulatedDevice, ReattachesUnderANewIdAndPath)
 {
     Simulation::SimulatedHidBus bus;

@@ -1,3 +1,4 @@
+#include "Await.h"
 #include "Bundles/BackupArchive.h"
 #include "Bundles/IOUtils.h"
 #include "CabinetFileFixtures.h"
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -16,11 +19,17 @@ using namespace Tolvane::TolvaneData;
 
 namespace
 {
-const std::vector<std::string> simulated = {"LOWRIG_SIMULATED_DEVICE=1"};
+// The environment of a run on the simulated device with these options. The window's settings, and
+// with them its safety backups, live in the test's folder.
+std::vector<std::string> onDevice(const TempFolder& temp, const std::string& options = "1")
+{
+    return {"LOWRIG_SIMULATED_DEVICE=" + options,
+            "XDG_CONFIG_HOME=" + temp.file("config").getFullPathName().toStdString()};
+}
 
 ToolRun runOnDevice(const TempFolder& temp, const std::vector<std::string>& arguments)
 {
-    return runTool(temp.get(), arguments, simulated);
+    return runTool(temp.get(), arguments, onDevice(temp));
 }
 
 void expectOneErrorLine(const ToolRun& run, int status, const std::string& part)
@@ -219,10 +228,12 @@ TEST(DeviceCommands, WithoutTheDeviceOrWithAPathThatIsNotThereNothingRuns)
 
 namespace
 {
-// A simulated device whose memory lives in the file at statePath across runs.
-std::vector<std::string> keptIn(const juce::File& statePath)
+// A simulated device whose memory lives in the test folder's "device.state" across runs, with
+// more options after a comma.
+std::vector<std::string> keptIn(const TempFolder& temp, const std::string& more = "")
 {
-    return {"LOWRIG_SIMULATED_DEVICE=state=" + statePath.getFullPathName().toStdString()};
+    return onDevice(temp, "state=" + temp.file("device.state").getFullPathName().toStdString() +
+                              (more.empty() ? "" : "," + more));
 }
 
 // Two values of a parameter, so that one of them differs from what it shows now.
@@ -237,7 +248,7 @@ struct TwoValues
 TEST(DeviceCommandsOverRuns, RestoreBringsBackEverythingTheBackupHeldAfterEveryParameterAndCabinetChanged)
 {
     TempFolder temp;
-    const std::vector<std::string> device = keptIn(temp.file("device.state"));
+    const std::vector<std::string> device = keptIn(temp);
     const ToolRun before = runTool(temp.get(), {"device", "info"}, device);
     ASSERT_EQ(before.exitCode, 0) << before.err;
     ASSERT_EQ(runTool(temp.get(), {"device", "backup", "saved.bbu"}, device).exitCode, 0);
@@ -283,7 +294,7 @@ TEST(DeviceCommandsOverRuns, ADeviceHeldByAnotherProgramIsRefusedAndNamesItsHold
 {
     TempFolder temp;
     const juce::File state = temp.file("device.state");
-    const std::vector<std::string> device = keptIn(state);
+    const std::vector<std::string> device = keptIn(temp);
     ASSERT_EQ(runTool(temp.get(), {"device", "set", "level", "-3.5"}, device).exitCode, 0);
 
     // This test program holds the device's lock, as a running editor would.
@@ -305,4 +316,273 @@ TEST(DeviceCommandsOverRuns, ADeviceHeldByAnotherProgramIsRefusedAndNamesItsHold
     const ToolRun afterwards = runTool(temp.get(), {"device", "get", "level"}, device);
     ASSERT_EQ(afterwards.exitCode, 0) << afterwards.err;
     EXPECT_EQ(afterwards.out, "-3.5 dB\n");
+}
+
+namespace
+{
+LowrigArchive readBundle(const juce::File& file)
+{
+    LowrigArchive archive;
+    EXPECT_TRUE(Lowrig::readBackupBundle(file, archive).ok) << file.getFullPathName();
+    return archive;
+}
+
+// Whether two bundles hold the same globals and the same cabinets in the same slots.
+bool sameDeviceState(const LowrigArchive& a, const LowrigArchive& b)
+{
+    if (a.globals == nullptr || b.globals == nullptr || *a.globals != *b.globals ||
+        a.cabinets.size() != b.cabinets.size())
+        return false;
+    for (size_t i = 0; i < a.cabinets.size(); ++i)
+    {
+        const ArchiveCabinet& x = a.cabinets[i];
+        const ArchiveCabinet& y = b.cabinets[i];
+        if (x.slot != y.slot || x.cabinet.name != y.cabinet.name || x.cabinet.samples != y.cabinet.samples)
+            return false;
+    }
+    return true;
+}
+
+// Where the window keeps its safety backups: "Backups" beside its settings file, which lives in
+// "$XDG_CONFIG_HOME/Lowrig Editor/".
+juce::Array<juce::File> safetyBackups(const TempFolder& temp)
+{
+    return temp.file("config/Lowrig Editor/Backups")
+        .findChildFiles(juce::File::findFilesAndDirectories, true);
+}
+
+// Changes every cabinet's name (slot 0's samples go to every slot) and a parameter.
+void changeTheDevice(const TempFolder& temp, const std::vector<std::string>& device)
+{
+    ASSERT_EQ(runTool(temp.get(), {"device", "cab", "get", "0", "zero.cab"}, device).exitCode, 0);
+    for (const char* slot : {"0", "1", "2"})
+    {
+        const ToolRun sent = runTool(
+            temp.get(), {"device", "cab", "send", slot, "zero.cab", "--name", std::string("Changed ") + slot},
+            device);
+        ASSERT_EQ(sent.exitCode, 0) << sent.err;
+    }
+    ASSERT_EQ(runTool(temp.get(), {"device", "set", "level", "-7.5"}, device).exitCode, 0);
+}
+
+struct SafetyCase
+{
+    const char* name;
+    std::vector<std::string> flags;
+    bool saves;
+};
+
+class DeviceRestoreSafetyBackup : public testing::TestWithParam<SafetyCase>
+{
+};
+} // namespace
+
+TEST_P(DeviceRestoreSafetyBackup, HoldsTheDeviceAsItWasBeforeTheRestoreAndPutsItBack)
+{
+    TempFolder temp;
+    const std::vector<std::string> device = keptIn(temp);
+    ASSERT_EQ(runTool(temp.get(), {"device", "backup", "old.bbu"}, device).exitCode, 0);
+    changeTheDevice(temp, device);
+    ASSERT_EQ(runTool(temp.get(), {"device", "backup", "current.bbu"}, device).exitCode, 0);
+    ASSERT_FALSE(sameDeviceState(readBundle(temp.file("old.bbu")), readBundle(temp.file("current.bbu"))));
+    const ToolRun current = runTool(temp.get(), {"device", "info"}, device);
+    ASSERT_EQ(current.exitCode, 0) << current.err;
+
+    std::vector<std::string> words = {"device", "restore", "old.bbu"};
+    words.insert(words.end(), GetParam().flags.begin(), GetParam().flags.end());
+    const ToolRun restored = runTool(temp.get(), words, device);
+    ASSERT_EQ(restored.exitCode, 0) << restored.err;
+    EXPECT_EQ(restored.errLines().back(), "restore: 100%");
+    const juce::Array<juce::File> saved = safetyBackups(temp);
+    if (!GetParam().saves)
+    {
+        EXPECT_TRUE(saved.isEmpty()) << saved[0].getFullPathName();
+        EXPECT_EQ(restored.err.find("safety backup"), std::string::npos) << restored.err;
+        return;
+    }
+    ASSERT_EQ(saved.size(), 1);
+    const std::string path = saved[0].getFullPathName().toStdString();
+    EXPECT_TRUE(saved[0].getFileName().startsWith("Backup ")) << path;
+    EXPECT_EQ(restored.errLines().front(), "lowrig-tool: safety backup of the device saved to " + path);
+    EXPECT_TRUE(sameDeviceState(readBundle(saved[0]), readBundle(temp.file("current.bbu"))));
+
+    const ToolRun putBack = runTool(temp.get(), {"device", "restore", path, "--no-safety-backup"}, device);
+    ASSERT_EQ(putBack.exitCode, 0) << putBack.err;
+    EXPECT_EQ(safetyBackups(temp).size(), 1);
+    EXPECT_EQ(runTool(temp.get(), {"device", "info"}, device).out, current.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, DeviceRestoreSafetyBackup,
+                         testing::Values(SafetyCase{"ByDefault", {}, true},
+                                         SafetyCase{"NotWithTheOption", {"--no-safety-backup"}, false}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+namespace
+{
+struct StoppedRestoreCase
+{
+    const char* name;
+    std::string options;
+    bool interrupt; // Ctrl-C once the second cabinet is being sent
+    std::string lineStart;
+};
+
+class DeviceRestoreThatStops : public testing::TestWithParam<StoppedRestoreCase>
+{
+};
+} // namespace
+
+TEST_P(DeviceRestoreThatStops, SaysWhatReachedTheDeviceAndHowToPutTheSafetyBackupBack)
+{
+    TempFolder temp;
+    const std::vector<std::string> device = keptIn(temp);
+    ASSERT_EQ(runTool(temp.get(), {"device", "backup", "saved.bbu"}, device).exitCode, 0);
+    changeTheDevice(temp, device);
+    const ToolRun changed = runTool(temp.get(), {"device", "info"}, device);
+    ASSERT_EQ(changed.exitCode, 0) << changed.err;
+
+    RunningTool restore(temp.get(), {"device", "restore", "saved.bbu"}, keptIn(temp, GetParam().options));
+    if (GetParam().interrupt)
+    {
+        // Progress follows the slots: 33 % is shown as cabinet 1 starts, after the globals and
+        // cabinet 0; the slow device leaves well over a second until the restore would end.
+        ASSERT_TRUE(awaitCondition([&]
+                                   { return restore.errSoFar().find("restore: 33%") != std::string::npos; },
+                                   std::chrono::seconds(120)))
+            << restore.errSoFar();
+        restore.signal(SIGINT);
+    }
+    const ToolRun run = restore.finish();
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    const juce::Array<juce::File> saved = safetyBackups(temp);
+    ASSERT_EQ(saved.size(), 1);
+    const std::string path = saved[0].getFullPathName().toStdString();
+    const std::string line = run.errLines().back();
+    EXPECT_EQ(line.rfind(GetParam().lineStart, 0), 0u) << line;
+    EXPECT_NE(line.find("saved in " + path + ": put it back with: lowrig-tool device restore '" + path + "'"),
+              std::string::npos)
+        << line;
+
+    const ToolRun after = runTool(temp.get(), {"device", "info"}, device);
+    ASSERT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(field(outputLines(after), "cabinet 0"),
+              juce::String(readBundle(temp.file("saved.bbu")).cabinets[0].cabinet.name));
+    EXPECT_EQ(field(outputLines(after), "cabinet 2"), "Changed 2");
+
+    const ToolRun putBack = runTool(temp.get(), {"device", "restore", path, "--no-safety-backup"}, device);
+    ASSERT_EQ(putBack.exitCode, 0) << putBack.err;
+    EXPECT_EQ(runTool(temp.get(), {"device", "info"}, device).out, changed.out);
+}
+
+// Restore writes the globals, then each cabinet's samples and name: the fourth block written is
+// cabinet 1's samples.
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DeviceRestoreThatStops,
+    testing::Values(
+        StoppedRestoreCase{"ADeviceFault", "fail-write=4", false,
+                           "lowrig-tool: restore failed (Failed to set cabinet data): written to the "
+                           "device: globals, cabinet 0; the device's state"},
+        StoppedRestoreCase{"CtrlC", "latency=5", true,
+                           "lowrig-tool: interrupted: written to the device: globals, cabinet 0"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+namespace
+{
+struct NoSafetyBackupCase
+{
+    const char* name;
+    std::string options;
+    bool configIsAFile; // so that the safety backups' folder cannot be made
+    std::string message;
+};
+
+class DeviceRestoreWithoutSafetyBackup : public testing::TestWithParam<NoSafetyBackupCase>
+{
+};
+} // namespace
+
+TEST_P(DeviceRestoreWithoutSafetyBackup, WritesNothing)
+{
+    TempFolder temp;
+    const std::vector<std::string> device = keptIn(temp);
+    ASSERT_EQ(runTool(temp.get(), {"device", "backup", "old.bbu"}, device).exitCode, 0);
+    ASSERT_EQ(runTool(temp.get(), {"device", "set", "level", "-7.5"}, device).exitCode, 0);
+    const ToolRun before = runTool(temp.get(), {"device", "info"}, device);
+    ASSERT_EQ(before.exitCode, 0) << before.err;
+    if (GetParam().configIsAFile)
+    {
+        ASSERT_TRUE(temp.file("config").replaceWithText("not a folder"));
+    }
+    expectOneErrorLine(
+        runTool(temp.get(), {"device", "restore", "old.bbu"}, keptIn(temp, GetParam().options)), 1,
+        GetParam().message);
+    EXPECT_EQ(runTool(temp.get(), {"device", "info"}, device).out, before.out);
+}
+
+// The open's refresh reads four blocks; the sixth read is the safety backup's second, cabinet 0's
+// samples.
+INSTANTIATE_TEST_SUITE_P(
+    Causes, DeviceRestoreWithoutSafetyBackup,
+    testing::Values(NoSafetyBackupCase{"WhenItCannotBeSaved", "", true,
+                                       "cannot save the safety backup (Failed to create backups folder): "
+                                       "nothing was written to the device"},
+                    NoSafetyBackupCase{"WhenTheDeviceCannotBeReadForIt", "fail-read=6", false,
+                                       "cannot read the device for the safety backup (Failed to get cabinet "
+                                       "data): nothing was written to it"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+namespace
+{
+struct BackupFaultCase
+{
+    const char* name;
+    bool fileThere;
+};
+
+class DeviceBackupFault : public testing::TestWithParam<BackupFaultCase>
+{
+};
+} // namespace
+
+TEST_P(DeviceBackupFault, FailsWithOneLineAndLeavesNoFileOrTheOldOneUntouched)
+{
+    TempFolder temp;
+    if (GetParam().fileThere)
+    {
+        ASSERT_TRUE(temp.file("saved.bbu").replaceWithText("an older backup"));
+    }
+    const juce::StringArray before = temp.listing();
+    // The open's refresh reads four blocks (the globals and three names); the backup's fourth read,
+    // the eighth in all, is cabinet 1's samples.
+    const ToolRun run = runTool(temp.get(), {"device", "backup", "saved.bbu"}, onDevice(temp, "fail-read=8"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    const std::vector<std::string> lines = run.errLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end() - 1),
+              (std::vector<std::string>{"backup: 0%", "backup: 33%"}));
+    EXPECT_EQ(lines.back(), "lowrig-tool: cannot read the device: Failed to get cabinet data");
+    EXPECT_EQ(temp.listing(), before);
+    if (GetParam().fileThere)
+    {
+        EXPECT_EQ(temp.file("saved.bbu").loadFileAsString(), "an older backup");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, DeviceBackupFault,
+                         testing::Values(BackupFaultCase{"NewFile", false},
+                                         BackupFaultCase{"ExistingFile", true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(DeviceCommands, WithTwoDevicesAttachedOneMustBeNamed)
+{
+    TempFolder temp;
+    const std::vector<std::string> two = onDevice(temp, "devices=2");
+    expectOneErrorLine(
+        runTool(temp.get(), {"device", "info"}, two), 2,
+        "2 Lowrig devices are attached (sim:lowrig, sim:lowrig-2): choose one with --device PATH");
+    const ToolRun second = runTool(temp.get(), {"device", "info", "--device", "sim:lowrig-2"}, two);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(outputLines(second)[0], "device: sim:lowrig-2");
 }

@@ -1,8 +1,10 @@
 // device list, info, get, set, backup, restore, cab send, cab get and firmware.
 
+#include "App/SettingsFile.h"
 #include "BuiltInData/BuiltInData.h"
 #include "Bundles/BackupArchive.h"
 #include "Bundles/IOUtils.h"
+#include "Bundles/SafetyBackups.h"
 #include "CabinetLoading.h"
 #include "DataFiles/TolvaneDataFile.h"
 #include "DeviceSession.h"
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 using namespace Tolvane;
 using namespace Tolvane::TolvaneData;
@@ -304,17 +307,73 @@ int backupDevice(const Arguments& arguments, std::FILE*)
     return 0;
 }
 
-// What an interrupted restore left on the device, from the slots it had started.
-std::string restoreLeftover(const LowrigArchive& archive, const std::vector<int32_t>& started)
+// A path as one word of a shell command line.
+std::string shellQuoted(const std::string& path)
 {
-    if (started.empty())
-        return archive.globals ? "the device keeps its cabinets; its globals may be the bundle's"
-                               : "the device is unchanged";
-    std::string text = archive.globals ? "the device holds the bundle's globals" : "the device";
-    for (size_t i = 0; i + 1 < started.size(); ++i)
-        text += ", cabinet " + std::to_string(started[i]);
-    text += "; cabinet " + std::to_string(started.back()) +
-            " may hold the bundle's samples under its old name; the other cabinets are unchanged";
+    std::string quoted = "'";
+    for (const char c : path)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// What a restore task handed back; filled on the worker thread.
+struct RestoreOutcome
+{
+    std::mutex lock;
+    std::string safetyBackup; // the file saved before anything was written
+    std::string keepFailure;  // why no safety backup could be saved
+    std::optional<LowrigEditorService::RestoreReport> report;
+};
+
+// Saves the device's state as the window does before a restore, and says where.
+LowrigEditorService::KeepBackupFunction safetyBackupKeeper(std::shared_ptr<RestoreOutcome> outcome,
+                                                           DeviceSession& session)
+{
+    return [outcome, &session](const LowrigArchive& device)
+    {
+        const juce::File folder = Lowrig::safetyBackupsFolder(settingsFileLocation(settingsOptions()));
+        juce::File saved;
+        const Result result = Lowrig::saveSafetyBackup(folder, device, saved);
+        {
+            std::lock_guard<std::mutex> guard(outcome->lock);
+            if (result.ok)
+                outcome->safetyBackup = saved.getFullPathName().toStdString();
+            else
+                outcome->keepFailure = result.message;
+        }
+        if (result.ok)
+            std::fprintf(stderr, "lowrig-tool: safety backup of the device saved to %s\n",
+                         saved.getFullPathName().toRawUTF8());
+        session.wake();
+        return result;
+    };
+}
+
+// The line for a restore that did not complete; the service was last seen in state.
+std::string restoreFailure(const RestoreOutcome& outcome, bool interrupted, State state,
+                           const std::string& bundle, const std::string& serviceError)
+{
+    if (!outcome.keepFailure.empty())
+        return "cannot save the safety backup (" + outcome.keepFailure +
+               "): nothing was written to the device; --no-safety-backup restores without one";
+    if (!outcome.report && interrupted)
+        return "interrupted: nothing was written to the device";
+    if (!outcome.report && state == LowrigEditorService::NotConnected)
+        return "the device went away: nothing was written to it";
+    if (!outcome.report)
+        return "cannot read the device for the safety backup (" + serviceError +
+               "): nothing was written to it";
+    const LowrigEditorService::RestoreReport& report = *outcome.report;
+    std::string text = interrupted
+                           ? std::string("interrupted")
+                           : std::string("restore failed (") +
+                                 (report.failure != nullptr ? report.failure : serviceError.c_str()) + ")";
+    text += ": written to the device: " + LowrigEditorService::describeWritten(report);
+    if (interrupted)
+        text += "; restore " + bundle + " again to finish";
+    if (!outcome.safetyBackup.empty())
+        text += "; the device's state before the restore is saved in " + outcome.safetyBackup +
+                ": put it back with: lowrig-tool device restore " + shellQuoted(outcome.safetyBackup);
     return text;
 }
 
@@ -336,35 +395,52 @@ int restoreDevice(const Arguments& arguments, std::FILE*)
         return status;
     LowrigEditorService& service = session.getService();
     auto progress = std::make_shared<ProgressDisplay>("restore");
-    auto started = std::make_shared<std::vector<int32_t>>();
-    auto startedLock = std::make_shared<std::mutex>();
-    const auto onProgress = [progress, started, startedLock](double fraction)
+    auto outcome = std::make_shared<RestoreOutcome>();
+    const auto ended = [outcome, &session](const LowrigEditorService::RestoreReport& report)
     {
-        progress->show(fraction);
-        std::lock_guard<std::mutex> guard(*startedLock);
-        started->push_back(static_cast<int32_t>(fraction * 3.0 + 0.5));
+        {
+            std::lock_guard<std::mutex> guard(outcome->lock);
+            outcome->report = report;
+        }
+        session.wake();
     };
-    if (!service.beginRestore(archive, onProgress).ok)
+    const auto keeper = arguments.has("no-safety-backup") ? nullptr : safetyBackupKeeper(outcome, session);
+    if (!service
+             .beginRestore(
+                 archive, [progress](double fraction) { progress->show(fraction); }, keeper, ended)
+             .ok)
         return fail("the device is busy");
-    const auto interrupted = [&]
+
+    // The task hands back a report once it has ended, except when it stops before writing: then
+    // the safety backup failed, the device could not be read for it (ErrorState), or it went away.
+    const auto settled = [&]
     {
-        session.close();
-        progress->finishLine();
-        std::lock_guard<std::mutex> guard(*startedLock);
-        return fail("interrupted: " + restoreLeftover(archive, *started) + "; restore " + path +
-                    " again to finish");
+        {
+            std::lock_guard<std::mutex> guard(outcome->lock);
+            if (outcome->report || !outcome->keepFailure.empty())
+                return true;
+        }
+        const State state = service.getState();
+        return state == LowrigEditorService::ErrorState || state == LowrigEditorService::NotConnected;
     };
-    if (!awaitStateOtherThan(session, LowrigEditorService::Restoring))
-        return interrupted();
-    if (service.getState() != LowrigEditorService::Idle)
+    const bool interrupted = !session.waitUntil(settled);
+    const State state = service.getState();
+    const std::string serviceError = service.getErrorMessage();
+    bool taskEnded = false;
     {
-        progress->finishLine();
-        std::lock_guard<std::mutex> guard(*startedLock);
-        return fail("restore failed (" + service.getErrorMessage() +
-                    "): " + restoreLeftover(archive, *started));
+        std::lock_guard<std::mutex> guard(outcome->lock);
+        taskEnded = outcome->report || !outcome->keepFailure.empty();
     }
-    progress->show(1.0);
-    return 0;
+    if (!taskEnded)
+        session.endService();
+    std::lock_guard<std::mutex> guard(outcome->lock);
+    if (outcome->report && outcome->report->complete)
+    {
+        progress->show(1.0);
+        return 0;
+    }
+    progress->finishLine();
+    return fail(restoreFailure(*outcome, interrupted, state, path, serviceError));
 }
 
 int sendCabinet(const Arguments& arguments, std::FILE*)
@@ -547,8 +623,12 @@ std::vector<ToolCommand> deviceCommands()
         "written only when everything was read; Ctrl-C leaves it untouched.\n" +
         device;
     static const std::string restoreDetails =
-        "Writes a backup bundle's globals and cabinets to the device. Ctrl-C stops after the block\n"
-        "being sent and says what the device holds.\n" +
+        "Writes a backup bundle's globals and cabinets to the device. First it saves the device's\n"
+        "state as a safety backup in the window's \"Backups\" folder beside its settings file (the\n"
+        "last ten are kept) and says where; if that fails, nothing is written. Ctrl-C stops after the\n"
+        "block being sent; a restore that stops says what reached the device and how to put the\n"
+        "safety backup back.\n"
+        "  --no-safety-backup  write without saving the device's state first\n" +
         device;
     static const std::string cabSendDetails =
         "Imports FILE as the window does (a .cab file as it is, WAV or AIFF converted to 48 kHz)\n"
@@ -615,11 +695,11 @@ std::vector<ToolCommand> deviceCommands()
          backupDevice},
         {"device",
          "restore",
-         "FILE.bbu [--device PATH]",
+         "FILE.bbu [--no-safety-backup] [--device PATH]",
          "write a bundle's globals and cabinets to the device",
          restoreDetails.c_str(),
          {"device"},
-         {},
+         {"no-safety-backup"},
          1,
          restoreDevice},
         {"device",

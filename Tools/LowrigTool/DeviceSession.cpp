@@ -90,11 +90,7 @@ DeviceSession::DeviceSession() : backend(hidBackendFromEnvironment(0))
 
 DeviceSession::~DeviceSession()
 {
-    close();
-    if (service != nullptr)
-        service->removeListener(&listener);
-    service.reset();
-    manager.reset();
+    endService();
     backend->stop();
     sigaction(SIGINT, &previousInt, nullptr);
     sigaction(SIGTERM, &previousTerm, nullptr);
@@ -103,14 +99,16 @@ DeviceSession::~DeviceSession()
     ::close(wakeWrite);
 }
 
+std::vector<Tolvane::AttachedDevice> DeviceSession::attachedDevices() const
+{
+    // Lists without opening anything, before the service and its policy exist.
+    return Tolvane::USBDeviceManager(nullptr, Lowrig::lowrigDeviceIDs(), backend->api()).listAttached();
+}
+
 std::vector<DeviceSession::ListedDevice> DeviceSession::listDevices()
 {
-    if (manager == nullptr)
-        manager = std::make_unique<Tolvane::USBDeviceManager>(
-            static_cast<Tolvane::USBDeviceManager::Handler*>(this), Lowrig::lowrigDeviceIDs(),
-            backend->api());
     std::vector<ListedDevice> listed;
-    for (const auto& device : manager->listAttached())
+    for (const auto& device : attachedDevices())
     {
         ListedDevice entry{
             device.path, device.productID, !backend->api().deniesAccess(device.path.c_str()), {}};
@@ -126,19 +124,19 @@ std::vector<DeviceSession::ListedDevice> DeviceSession::listDevices()
 
 int DeviceSession::open(const std::string& devicePath, Accepts accepts)
 {
-    if (manager == nullptr)
-        manager = std::make_unique<Tolvane::USBDeviceManager>(
-            static_cast<Tolvane::USBDeviceManager::Handler*>(this), Lowrig::lowrigDeviceIDs(),
-            backend->api());
-    const std::vector<Tolvane::AttachedDevice> attached = manager->listAttached();
+    const std::vector<Tolvane::AttachedDevice> attached = attachedDevices();
     if (attached.empty())
         return fail("no Lowrig device is attached");
     for (const auto& device : attached)
         pathsAtStart.insert(device.path);
     if (devicePath.empty() && attached.size() > 1)
-        return failUsage(std::to_string(attached.size()) +
-                         " Lowrig devices are attached: choose one with --device PATH (see: lowrig-tool "
-                         "device list)");
+    {
+        std::string paths;
+        for (const auto& device : attached)
+            paths += (paths.empty() ? "" : ", ") + device.path;
+        return failUsage(std::to_string(attached.size()) + " Lowrig devices are attached (" + paths +
+                         "): choose one with --device PATH (see: lowrig-tool device list)");
+    }
     currentPath = devicePath.empty() ? attached.front().path : devicePath;
     if (pathsAtStart.count(currentPath) == 0)
         return fail("no Lowrig device at " + currentPath + " (see: lowrig-tool device list)");
@@ -147,9 +145,12 @@ int DeviceSession::open(const std::string& devicePath, Accepts accepts)
     config.settleMs = settleTimeMs(currentPath);
     service = std::make_unique<LowrigEditorService>(&config);
     service->addListener(&listener);
-    manager->setPathFilter([this](const std::string& path) { return wanted(path); });
-    manager->scan();
-    if (connection == nullptr)
+    Lowrig::ConnectionOptions options;
+    options.readTimeoutMs = readTimeoutMs;
+    policy = std::make_unique<Lowrig::DeviceConnectionPolicy>(*service, backend->api(), options);
+    policy->setPathFilter([this](const std::string& path) { return wanted(path); });
+    policy->scan();
+    if (policy->getDeviceInUse() == nullptr)
         return openFailure(currentPath);
 
     const auto refreshed = [this]
@@ -179,13 +180,13 @@ int DeviceSession::open(const std::string& devicePath, Accepts accepts)
 
 int DeviceSession::openFailure(const std::string& path) const
 {
-    for (const auto& locked : manager->getLockedDevices())
+    for (const auto& locked : policy->getDeviceManager().getLockedDevices())
     {
         if (locked.path == path)
             return fail("the device at " + path + " is in use by " + locked.holder +
                         ": wait until it is done, or close it, and try again");
     }
-    const auto& unopened = manager->getUnopenedDevices();
+    const auto& unopened = policy->getDeviceManager().getUnopenedDevices();
     if (std::any_of(unopened.begin(), unopened.end(),
                     [&path](const auto& failed) { return failed.path == path && failed.accessDenied; }))
         return fail("no permission to open " + path +
@@ -220,37 +221,28 @@ void DeviceSession::acceptReturnElsewhere()
     returnElsewhere = true;
 }
 
-void DeviceSession::deviceAdded(Tolvane::IUSBHIDDevice* device)
+void DeviceSession::noteDeviceInUse()
 {
-    if (connection != nullptr)
+    if (Tolvane::IUSBHIDDevice* device = policy->getDeviceInUse())
     {
-        device->close();
-        return;
+        currentPath = static_cast<Tolvane::USBDeviceManager::HIDDevice*>(device)->getPath();
+        returnElsewhere = false;
     }
-    currentPath = static_cast<Tolvane::USBDeviceManager::HIDDevice*>(device)->getPath();
-    returnElsewhere = false;
-    connection = std::make_unique<Connection>(device, readTimeoutMs);
-    service->connect(connection->protocol.get());
-}
-
-void DeviceSession::deviceRemoved(Tolvane::IUSBHIDDevice* device)
-{
-    if (connection != nullptr && connection->device == device)
-    {
-        service->disconnect();
-        connection.reset();
-    }
-    device->close();
 }
 
 void DeviceSession::close()
 {
-    if (connection == nullptr)
-        return;
-    service->disconnect();
-    Tolvane::IUSBHIDDevice* device = connection->device;
-    connection.reset();
-    device->close();
+    if (policy != nullptr)
+        policy->closeDeviceInUse();
+}
+
+void DeviceSession::endService()
+{
+    close();
+    policy.reset();
+    if (service != nullptr)
+        service->removeListener(&listener);
+    service.reset();
 }
 
 int DeviceSession::dataReports() const
@@ -290,7 +282,8 @@ bool DeviceSession::waitUntil(const std::function<bool()>& done)
         }
         if (Clock::now() >= nextScan)
         {
-            manager->scan();
+            policy->scan();
+            noteDeviceInUse();
             nextScan = Clock::now() + std::chrono::milliseconds(pollIntervalMs);
         }
     }

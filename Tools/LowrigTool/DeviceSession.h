@@ -2,7 +2,7 @@
 
 #include "DeviceBackend/HidBackend.h"
 #include "DeviceLink/USBDeviceManager.h"
-#include "EditorService/Connection.h"
+#include "EditorService/DeviceConnectionPolicy.h"
 #include "EditorService/LowrigEditorService.h"
 
 #include <atomic>
@@ -12,13 +12,13 @@
 #include <string>
 
 // One device, connected to the editor's own service for the length of a command: the device
-// manager, the transport, the protocol and the service, over hidapi or the simulated device that
-// LOWRIG_SIMULATED_DEVICE asks for, exactly as the editor runs them.
+// connection policy (device manager, transport, protocol) and the service, over hidapi or the
+// simulated device that LOWRIG_SIMULATED_DEVICE asks for, exactly as the editor runs them.
 //
 // Threads: the thread that opens the session plays the editor's GUI thread: it scans, connects,
 // starts the service's tasks and waits. The service's listeners (worker and reader threads) only
 // wake it. Ctrl-C (SIGINT) and SIGTERM are counted and wake it too; one session per process.
-class DeviceSession : private Tolvane::USBDeviceManager::Handler
+class DeviceSession
 {
 public:
     enum class Accepts
@@ -28,7 +28,7 @@ public:
     };
 
     DeviceSession();
-    ~DeviceSession() override;
+    ~DeviceSession();
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
 
@@ -65,18 +65,22 @@ public:
     void acceptReturnElsewhere();
     // Gives the protocol back (a block being sent or read is finished first) and closes the device.
     void close();
+    // Closes the device and ends the service once its running task has returned, so that every
+    // function a task was given has finished. getService must not be called afterwards.
+    void endService();
 
 private:
-    void deviceAdded(Tolvane::IUSBHIDDevice* device) override;
-    void deviceRemoved(Tolvane::IUSBHIDDevice* device) override;
+    std::vector<Tolvane::AttachedDevice> attachedDevices() const;
     bool wanted(const std::string& path) const;
+    // Notes the path of the device in use after a scan: a device that came back elsewhere is this one.
+    void noteDeviceInUse();
     int settleTimeMs(const std::string& path) const;
     int openFailure(const std::string& path) const;
 
     const std::unique_ptr<HidBackend> backend;
-    std::unique_ptr<Tolvane::USBDeviceManager> manager;
     std::unique_ptr<Lowrig::LowrigEditorService> service;
-    std::unique_ptr<Connection> connection;
+    // Made after the service, which it borrows, and gone before it.
+    std::unique_ptr<Lowrig::DeviceConnectionPolicy> policy;
     Lowrig::LowrigEditorService::Listener listener;
     std::string currentPath;
     std::set<std::string> pathsAtStart;
