@@ -2,7 +2,7 @@
 
 #include "App/ResourceLocation.h"
 #include "App/ScriptedFileDialogs.h"
-#include "App/SettingsFile.h"
+#include "Bundles/SettingsFile.h"
 #include "DeviceBackend/SimulatedDeviceMode.h"
 #include "UI/Skin/SkinImages.h"
 #include "UI/Window/DisplayRefreshRate.h"

@@ -2,7 +2,7 @@
 
 #include "DeviceBackend/HidBackend.h"
 #include "App/LowrigEditorApplication.h"
-#include "App/SettingsFile.h"
+#include "Bundles/SettingsFile.h"
 #include "DispatchUntil.h"
 #include "SimulatedDevice/SimulatedHidBus.h"
 

@@ -1,4 +1,4 @@
-#include "App/SettingsFile.h"
+#include "Bundles/SettingsFile.h"
 #include "ApplicationTestSupport.h"
 #include "LoopbackHttpServer.h"
 

@@ -1,6 +1,6 @@
 // device list, info, get, set, backup, restore, cab send, cab get and firmware.
 
-#include "App/SettingsFile.h"
+#include "Bundles/SettingsFile.h"
 #include "BuiltInData/BuiltInData.h"
 #include "Bundles/BackupArchive.h"
 #include "Bundles/IOUtils.h"

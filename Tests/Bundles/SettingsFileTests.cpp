@@ -1,0 +1,69 @@
+#include "Bundles/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+// Sets an environment variable for one scope, or unsets it with null.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* variableName, const char* value) : name(variableName)
+    {
+        if (const char* old = std::getenv(name))
+            previous = old;
+        else
+            hadValue = false;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (hadValue)
+            setenv(name, previous.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::string previous;
+    bool hadValue = true;
+};
+} // namespace
+
+TEST(SettingsFile, UsesTheEditorsNamesAndSuffix)
+{
+    const juce::PropertiesFile::Options options = settingsOptions();
+    EXPECT_EQ(options.applicationName, "Lowrig Editor");
+    EXPECT_EQ(options.filenameSuffix, "settings");
+    EXPECT_EQ(options.folderName, "Lowrig Editor");
+    EXPECT_EQ(options.osxLibrarySubFolder, "Application Support");
+}
+
+TEST(SettingsFile, LivesInTheXdgConfigFolderOrElseInDotConfig)
+{
+    struct Case
+    {
+        const char* configHome;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/tmp/xdg", "/tmp/xdg/Lowrig Editor/Lowrig Editor.settings"},
+        {nullptr, "/tmp/home/.config/Lowrig Editor/Lowrig Editor.settings"},
+        {"", "/tmp/home/.config/Lowrig Editor/Lowrig Editor.settings"},
+        {"relative/dir", "/tmp/home/.config/Lowrig Editor/Lowrig Editor.settings"},
+    };
+    ScopedEnvironment home("HOME", "/tmp/home");
+    for (const Case& c : cases)
+    {
+        ScopedEnvironment configHome("XDG_CONFIG_HOME", c.configHome);
+        EXPECT_EQ(settingsFileLocation(settingsOptions()).getFullPathName(), juce::String(c.expected))
+            << (c.configHome != nullptr ? c.configHome : "(unset)");
+    }
+}
