@@ -2,8 +2,9 @@
 # Measures the built editor under Xvfb, with the simulated device and with no device: the time from
 # start to the first painted window (median of five starts, by the FirstPaintTimer tool), the CPU
 # used while idle (the pointer off the window, then over it), the wake-ups per second of each
-# thread while idle and the resident memory once running; and the first paint with the update
-# check asking a server that never answers, beside the check turned off.
+# thread while idle, the resident memory once running and the CPU used while a knob is dragged;
+# and the first paint with the update check asking a server that never answers, beside the check
+# turned off.
 # usage: scripts/measure-editor.sh [BUILD_FOLDER] [IDLE_SECONDS]   (default: build/normal, 20)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -87,6 +88,27 @@ idle_stretch() {
     "$folder/switches-before" "$folder/switches-after"
 }
 
+# drag_stretch: the CPU used while the pointer drags knob A up and down by 2 pixels a move, about
+# 90 moves a second for idle_seconds, from one xdotool process so that no start-up lands between
+# moves.
+drag_stretch() {
+  local point moves=() i y n=$((idle_seconds * 90)) before after start end
+  read -r -a point <<<"$(session_screen_point 72 211)"
+  for ((i = 0; i < n; ++i)); do
+    if (((i / 50) % 2 == 0)); then y=$((point[1] - (i % 50) * 2)); else y=$((point[1] - 100 + (i % 50) * 2)); fi
+    moves+=(mousemove "${point[0]}" "$y" sleep 0.0095)
+  done
+  xdotool mousemove "${point[0]}" "${point[1]}" mousedown 1
+  before=$(cpu_ns)
+  start=$(date +%s%N)
+  xdotool "${moves[@]}"
+  end=$(date +%s%N)
+  after=$(cpu_ns)
+  xdotool mouseup 1
+  awk -v ns=$((after - before)) -v wall=$((end - start)) -v n="$n" \
+    'BEGIN { printf "    dragging knob A:                  CPU %.1f %% of one core at %.0f moves/s\n", 100 * ns / wall, n * 1e9 / wall }'
+}
+
 measure() {
   local label=$1 device=$2 paint
   paint=$(first_paint_ms "$device")
@@ -107,6 +129,9 @@ measure() {
   read -r -a centre <<<"$(session_screen_point 320 300)"
   xdotool mousemove "${centre[0]}" "${centre[1]}"
   idle_stretch "pointer over the window"
+  if [ "$device" != none ]; then
+    drag_stretch
+  fi
   session_stop
 }
 
