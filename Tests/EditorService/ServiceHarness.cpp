@@ -206,7 +206,10 @@ bool ServiceTest::awaitAttachRefreshEnd(State state)
         [&]
         {
             const auto heard = record.states();
-            return heard.size() >= 4 && heard.back() == state && service().getState() == state;
+            // A refresh reports Idle before its new data: a test counting data reports from here on
+            // must not count the refresh's.
+            const bool dataHeard = state != LowrigEditorService::Idle || record.dataRefreshedCount() > 0;
+            return heard.size() >= 4 && heard.back() == state && service().getState() == state && dataHeard;
         },
         std::chrono::milliseconds(10000));
 }
