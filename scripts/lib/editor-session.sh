@@ -222,6 +222,14 @@ session_fail() {
 }
 fail() { session_fail "$@"; }
 
+# session_print_stacks: every thread's stack of the running editor on standard error, when gdb is
+# installed: what a hung editor waits for.
+session_print_stacks() {
+  command -v gdb >/dev/null || return 0
+  echo "--- the editor's threads" >&2
+  gdb -p "$SESSION_PID" -batch -ex "thread apply all bt" 2>&1 | grep -E '^(Thread|#)' >&2 || true
+}
+
 # session_quit: fails when the service reported an error, then quits through the close button
 # (skin 594, 14, 32 x 32) and fails unless the editor exits with status 0.
 session_quit() {
@@ -229,6 +237,9 @@ session_quit() {
     session_fail "the service reported an error"
   fi
   session_click 610 30
-  session_await "the editor to exit" 20 session_has_exited || session_fail "the close button did not quit"
+  if ! session_await "the editor to exit" 20 session_has_exited; then
+    session_print_stacks
+    session_fail "the close button did not quit"
+  fi
   wait "$SESSION_PID" || session_fail "the editor exited with status $?"
 }
