@@ -222,9 +222,10 @@ session_fail() {
 }
 fail() { session_fail "$@"; }
 
-# session_print_stacks: every thread's stack of the running editor on standard error, when gdb is
-# installed: what a hung editor waits for.
+# session_print_stacks: the names of the windows shown and every thread's stack of the running
+# editor (when gdb is installed) on standard error: what a stuck editor waits for.
 session_print_stacks() {
+  echo "--- the windows shown: $(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | tr '\n' '|')" >&2
   command -v gdb >/dev/null || return 0
   echo "--- the editor's threads" >&2
   gdb -p "$SESSION_PID" -batch -ex "thread apply all bt" 2>&1 | grep -E '^(Thread|#)' >&2 || true
