@@ -1,10 +1,10 @@
 // device list, info, get, set, backup, restore, cab send, cab get and firmware.
 
-#include "Bundles/SettingsFile.h"
 #include "BuiltInData/BuiltInData.h"
 #include "Bundles/BackupArchive.h"
 #include "Bundles/IOUtils.h"
 #include "Bundles/SafetyBackups.h"
+#include "Bundles/SettingsFile.h"
 #include "CabinetLoading.h"
 #include "DataFiles/TolvaneDataFile.h"
 #include "DeviceSession.h"

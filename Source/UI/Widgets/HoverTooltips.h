@@ -17,9 +17,6 @@ public:
     HoverTooltips(const HoverTooltips&) = delete;
     HoverTooltips& operator=(const HoverTooltips&) = delete;
 
-    // The tooltip window while the pointer is over the owner, or nullptr.
-    juce::TooltipWindow* getWindow() const { return window.get(); }
-
 private:
     void mouseEnter(const juce::MouseEvent&) override;
     void mouseMove(const juce::MouseEvent&) override;
