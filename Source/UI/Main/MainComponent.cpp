@@ -248,7 +248,7 @@ void MainComponent::setError(const char* format, ...)
         std::vsnprintf(buffer, sizeof(buffer), format, arguments);
         va_end(arguments);
     }
-    postToMessageThread([message = juce::String::fromUTF8(buffer)] { showErrorAlert(message); });
+    postToMessageThread([this, message = juce::String::fromUTF8(buffer)] { alerts.showError(message); });
 }
 
 void MainComponent::postToMessageThread(std::function<void()> function)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorService/LowrigEditorService.h"
+#include "UI/Main/AlertQueue.h"
 #include "UI/Main/CallbackGuard.h"
 #include "UI/Main/FileDialogs.h"
 #include "UI/Skin/LowrigSkinLayout.h"
@@ -160,6 +161,8 @@ private:
     void startRestore(const Tolvane::TolvaneData::LowrigArchive& archive, bool keepSafetyBackup);
     void restoreEnded(const Lowrig::LowrigEditorService::RestoreReport& report,
                       const juce::File& safetyBackup);
+    // Restores the safety backup saved before a restore that failed.
+    void putBack(const juce::File& safetyBackup);
     void updateFirmwareFromBuiltInImage();
     void chooseFirmwareFile();
     void startFirmwareUpdate(const Tolvane::TolvaneData::LowrigArchive& archive);
@@ -192,8 +195,6 @@ private:
     PaintAdapter* routing = nullptr;
     SimpleTextButton* menuButton = nullptr;
     SimpleLabel* statusLine = nullptr;
-    // True while queued functions run; a nested pass leaves new ones to the running loop.
-    bool runningPendingCalls = false;
     // Cabinet buttons by slot; owned by controls.
     std::vector<juce::Component*> cabinetButtons;
 
@@ -204,6 +205,7 @@ private:
     const std::shared_ptr<CallbackGuard<MainComponent>> callbackGuard;
     DeviceNotice deviceNotice;
     std::unique_ptr<HoverTooltips> tooltips;
+    AlertQueue alerts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

@@ -12,7 +12,6 @@
 #include "CabinetImport/UserCabinetImporter.h"
 #include "DataFiles/TolvaneDataFile.h"
 #include "UI/Main/LastDirectory.h"
-#include "UI/Main/StatusPresentation.h"
 
 #include <memory>
 
@@ -162,19 +161,21 @@ void MainComponent::restoreEnded(const LowrigEditorService::RestoreReport& repor
                            juce::String(LowrigEditorService::describeWritten(report)) + ".";
     if (!chosen(safetyBackup))
     {
-        showErrorAlert(message);
+        alerts.showError(message);
         return;
     }
     message << "\n\nThe device's state before the restore is saved in\n" << safetyBackup.getFullPathName();
     if (service->getState() != State::Idle)
     {
-        showErrorAlert(message);
+        alerts.showError(message);
         return;
     }
     message << "\n\nPut it back on the device now?";
-    if (!juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::WarningIcon, "Error", message,
-                                            "Put It Back", "Keep As Is", nullptr, nullptr))
-        return;
+    alerts.askError(message, "Put It Back", "Keep As Is", [this, safetyBackup] { putBack(safetyBackup); });
+}
+
+void MainComponent::putBack(const juce::File& safetyBackup)
+{
     LowrigArchive archive;
     if (!Lowrig::readBackupBundle(safetyBackup, archive).ok)
     {

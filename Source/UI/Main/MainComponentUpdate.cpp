@@ -100,11 +100,6 @@ void MainComponent::deliverValues(int32_t kinds, const std::map<LowrigParamID, P
 
 void MainComponent::runPendingCalls()
 {
-    // A queued function may open a modal alert whose loop runs further passes; those leave their
-    // calls to this loop, so alerts come one after another in the order they were raised.
-    if (runningPendingCalls)
-        return;
-    runningPendingCalls = true;
     const juce::Component::SafePointer<MainComponent> alive(this);
     for (;;)
     {
@@ -122,7 +117,6 @@ void MainComponent::runPendingCalls()
                 return;
         }
     }
-    runningPendingCalls = false;
 }
 
 void MainComponent::paintRouting(juce::Graphics& g)

@@ -54,8 +54,3 @@ juce::String versionLine(bool hasDevice, const Tolvane::TolvaneData::FirmwareVer
         line << separator << "Simulated device";
     return line;
 }
-
-void showErrorAlert(const juce::String& message)
-{
-    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, "Error", message, "OK", nullptr);
-}

@@ -33,6 +33,3 @@ StatusView statusViewFor(int32_t state, const juce::String& errorMessage, bool l
 // as a fourth number.
 juce::String versionLine(bool hasDevice, const Tolvane::TolvaneData::FirmwareVersionInfo& version,
                          bool simulated = false);
-
-// The modal "Error" alert with one "OK" button; returns when the user has pressed it. GUI thread.
-void showErrorAlert(const juce::String& message);

@@ -91,6 +91,25 @@ TEST_F(MainWindowTest, ErrorsRaisedOnAnyThreadShowOneAlertAfterAnotherInOrder)
         EXPECT_EQ(alert.othersOpen, 0) << alert.message;
 }
 
+TEST_F(MainWindowTest, TheUpdatePassGoesOnWhileAnErrorsAlertIsOpen)
+{
+    AnsweringLookAndFeel answers;
+    answers.answers = false;
+    create();
+    bool ranLater = false;
+    main->setError("Failed to load firmware");
+    main->postToMessageThread([&] { ranLater = true; });
+
+    ASSERT_TRUE(dispatchUntil([&] { return ranLater; })) << "a later call waited for the alert";
+    ASSERT_EQ(answers.windows.size(), 1u);
+    ASSERT_NE(answers.windows[0], nullptr);
+    EXPECT_TRUE(answers.windows[0]->isCurrentlyModal());
+    auto* ok = alertButton(*answers.windows[0], "OK");
+    ASSERT_NE(ok, nullptr);
+    ok->triggerClick();
+    EXPECT_TRUE(dispatchUntil([&] { return answers.windows[0] == nullptr; }));
+}
+
 TEST_F(MainWindowTest, TheTitleBarButtonsMaximiseAndRestoreTheWindow)
 {
     create();

@@ -146,6 +146,9 @@ public:
                           juce::ModalComponentManager::getInstance()->getNumModalComponents()});
         auto* alert = LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3, icon,
                                                         buttons, associated);
+        windows.emplace_back(alert);
+        if (!answers)
+            return alert;
         juce::MessageManager::callAsync(
             [safe = juce::Component::SafePointer<juce::Component>(alert)]
             {
@@ -156,7 +159,20 @@ public:
     }
 
     std::vector<Alert> alerts;
+    std::vector<juce::Component::SafePointer<juce::AlertWindow>> windows;
+    // False: alerts stay open until the test presses their buttons.
+    bool answers = true;
 };
+
+// The button of alert labelled text, or null.
+inline juce::Button* alertButton(juce::AlertWindow& alert, const juce::String& text)
+{
+    for (auto* child : alert.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*>(child);
+            button != nullptr && button->getButtonText() == text)
+            return button;
+    return nullptr;
+}
 
 inline void click(juce::Component& button)
 {
