@@ -2,6 +2,7 @@
 # Fails when a file under Source/ includes a header of a library that its own library may not
 # use, includes a project header without its folder, or lies outside the libraries' folders.
 cmake_minimum_required(VERSION 3.22)
+include(${CMAKE_CURRENT_LIST_DIR}/ReportFaults.cmake)
 include(${TABLE})
 
 set(faults "")
@@ -44,8 +45,4 @@ foreach(library ${LOWRIG_LIBRARIES})
   endforeach()
 endforeach()
 
-if(faults)
-  list(JOIN faults "\n" text)
-  message(FATAL_ERROR "${text}")
-endif()
-message(STATUS "Every include keeps to the table of libraries")
+report_faults(faults "Every include keeps to the table of libraries")

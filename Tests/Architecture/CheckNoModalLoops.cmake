@@ -4,6 +4,7 @@
 # quit unnoticed until some other event arrives. Alerts go through AlertQueue, dialogs through
 # FileDialogs, both asynchronous.
 cmake_minimum_required(VERSION 3.22)
+include(${CMAKE_CURRENT_LIST_DIR}/ReportFaults.cmake)
 
 set(modal "runModalLoop|runDispatchLoopUntil|showMessageBox[ \t]*\\(|showOkCancelBox|showYesNoBox|showYesNoCancelBox|NativeMessageBox::show[ \t]*\\(|browseFor[A-Za-z]*[ \t]*\\(")
 set(faults "")
@@ -16,8 +17,4 @@ foreach(file ${files})
   endforeach()
 endforeach()
 
-if(faults)
-  list(JOIN faults "\n" text)
-  message(FATAL_ERROR "${text}")
-endif()
-message(STATUS "No code runs a modal loop")
+report_faults(faults "No code runs a modal loop")
