@@ -41,22 +41,21 @@ void AlertQueue::showNext()
     window.reset(juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow(
         "Error", alert.message, alert.buttons[0], alert.buttons[1], {}, juce::MessageBoxIconType::WarningIcon,
         alert.buttons.size(), nullptr));
-    openOnFirst = alert.buttons.size() > 1 ? std::move(alert.onFirst) : nullptr;
-    window->enterModalState(true, juce::ModalCallbackFunction::create(
-                                      [queue = juce::WeakReference<AlertQueue>(this)](int result)
-                                      {
-                                          if (queue != nullptr)
-                                              queue->dismissed(result);
-                                      }));
+    window->enterModalState(
+        true,
+        juce::ModalCallbackFunction::create(
+            [queue = juce::WeakReference<AlertQueue>(this), onFirst = std::move(alert.onFirst)](int result)
+            {
+                if (queue != nullptr)
+                    queue->dismissed(result == firstOfTwoButtons ? onFirst : nullptr);
+            }));
 }
 
-void AlertQueue::dismissed(int result)
+void AlertQueue::dismissed(const std::function<void()>& answer)
 {
     window.reset();
-    auto onFirst = std::move(openOnFirst);
-    openOnFirst = nullptr;
     // Alerts raised before this one was answered come before any that its answer raises.
     showNext();
-    if (result == firstOfTwoButtons && onFirst)
-        onFirst();
+    if (answer)
+        answer();
 }

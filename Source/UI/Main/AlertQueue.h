@@ -34,11 +34,11 @@ private:
 
     void add(Alert alert);
     void showNext();
-    void dismissed(int result);
+    // Closes the open alert and shows the next; then runs answer, the pressed button's, if any.
+    void dismissed(const std::function<void()>& answer);
 
     std::deque<Alert> waiting;
     std::unique_ptr<juce::AlertWindow> window;
-    std::function<void()> openOnFirst;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(AlertQueue)
     JUCE_DECLARE_NON_COPYABLE(AlertQueue)
