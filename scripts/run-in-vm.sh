@@ -96,7 +96,7 @@ echo "status \$?" >/dev/ttyS2
 /bin/busybox poweroff -f
 EOF
 chmod +x "$root/init"
-(cd "$root" && find . | cpio -o -H newc --quiet) >"$work/initramfs.cpio" ||
+(cd "$root" && find . | "$busybox" cpio -o -H newc 2>/dev/null) >"$work/initramfs.cpio" ||
   cannotStart "cannot make the initramfs"
 
 # Whether a KVM guest boots is found out once per boot of this machine: on some hosts /dev/kvm

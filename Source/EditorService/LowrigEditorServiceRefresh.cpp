@@ -94,6 +94,17 @@ Result LowrigEditorService::connectCheck(TaskRun& run, bool& firmwareCurrent)
         return TOLVANE_ERROR("Task cancelled");
     awaitLinkReport(run);
 
+    // The ping's short timeout first: a device that answers nothing (another board with the same
+    // ids, or hung firmware) is then told within seconds, not after the version request's minute.
+    bool alive = false;
+    if (const Result failed = callOrReport(
+            run, [&alive](TolvaneProtocol& device) { return device.ping(alive); },
+            [] { return TOLVANE_ERROR("Failed to connect (1)"); });
+        !failed.ok)
+        return failed;
+    if (!alive)
+        return taskFailure(run, TOLVANE_ERROR(notAnsweringMessage));
+
     FirmwareVersionInfo version;
     const Result versionRead = callProtocol(run, [&version](TolvaneProtocol& device)
                                             { return device.getFirmwareVersionInfo(version); });
@@ -116,15 +127,6 @@ Result LowrigEditorService::connectCheck(TaskRun& run, bool& firmwareCurrent)
             return TOLVANE_ERROR("Task cancelled");
         deviceVersion = version;
     }
-
-    bool alive = false;
-    if (const Result failed = callOrReport(
-            run, [&alive](TolvaneProtocol& device) { return device.ping(alive); },
-            [] { return TOLVANE_ERROR("Failed to connect (1)"); });
-        !failed.ok)
-        return failed;
-    if (!alive)
-        return taskFailure(run, TOLVANE_ERROR("Failed to connect (2)"));
 
     firmwareCurrent = meetsMinimumVersion(version);
     return Result::success;
