@@ -134,30 +134,28 @@ UhidTransport::Event UhidTransport::readEvent()
         break;
     }
     case UHID_GET_REPORT:
-    {
-        uhid_event reply{};
-        reply.type = UHID_GET_REPORT_REPLY;
-        reply.u.get_report_reply.id = event.u.get_report.id;
-        reply.u.get_report_reply.err = EIO;
-        writeEvent(&reply, sizeof(reply));
+        refuseReportRequest(UHID_GET_REPORT_REPLY, event.u.get_report.id);
         result.kind = Event::Kind::Other;
         break;
-    }
     case UHID_SET_REPORT:
-    {
-        uhid_event reply{};
-        reply.type = UHID_SET_REPORT_REPLY;
-        reply.u.set_report_reply.id = event.u.set_report.id;
-        reply.u.set_report_reply.err = EIO;
-        writeEvent(&reply, sizeof(reply));
+        refuseReportRequest(UHID_SET_REPORT_REPLY, event.u.set_report.id);
         result.kind = Event::Kind::Other;
         break;
-    }
     default:
         result.kind = Event::Kind::Other;
         break;
     }
     return result;
+}
+
+void UhidTransport::refuseReportRequest(uint32_t replyType, uint32_t requestId)
+{
+    // The two replies start alike: the request's id, then the error.
+    uhid_event reply{};
+    reply.type = replyType;
+    reply.u.get_report_reply.id = requestId;
+    reply.u.get_report_reply.err = EIO;
+    writeEvent(&reply, sizeof(reply));
 }
 
 bool UhidTransport::writeEvent(const void* event, size_t length)

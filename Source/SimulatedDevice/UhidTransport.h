@@ -71,6 +71,7 @@ public:
 
 private:
     bool writeEvent(const void* event, size_t length);
+    void refuseReportRequest(uint32_t replyType, uint32_t requestId);
 
     int descriptor = -1;
     bool created = false;

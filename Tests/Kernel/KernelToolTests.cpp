@@ -106,8 +106,9 @@ TEST(KernelPath, AFirmwareUpdateFromAFileRestartsTheDeviceUnderANodeTheToolFinds
     ASSERT_FALSE(device.node().empty());
     const ToolRun builtIn = runIn(temp, {"device", "firmware"});
     EXPECT_EQ(builtIn.exitCode, 1);
-    EXPECT_EQ(builtIn.err, "lowrig-tool: the built-in firmware image is for the simulated device only: give the "
-                           "maker's .ldr file\n");
+    EXPECT_EQ(builtIn.err,
+              "lowrig-tool: the built-in firmware image is for the simulated device only: give the "
+              "maker's .ldr file\n");
 
     const LowrigBuiltInData::EmbeddedFile image = LowrigBuiltInData::builtInFirmware();
     ASSERT_TRUE(temp.file("image.ldr").replaceWithData(image.data, image.size));
@@ -164,23 +165,31 @@ TEST_P(UnpluggedDuring, FailsWithTheReasonLeavesNoFileAndTheDeviceIsFoundWhenItC
     EXPECT_EQ(device.unplug(), 0) << device.finalOutput();
     const ToolRun run = tool.finish();
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(errorLine(run.err).rfind("lowrig-tool: " + withNode(c.message, device.node()), 0), 0u) << run.err;
+    EXPECT_EQ(errorLine(run.err).rfind("lowrig-tool: " + withNode(c.message, device.node()), 0), 0u)
+        << run.err;
     EXPECT_FALSE(temp.file("out.bbu").exists());
 
     VirtualDevice back(temp.get(), "device");
     ASSERT_FALSE(back.node().empty());
-    EXPECT_EQ(runIn(temp, {"device", "list"}).out, back.node() + "  product 0x003F (normal)  may be opened\n");
+    EXPECT_EQ(runIn(temp, {"device", "list"}).out,
+              back.node() + "  product 0x003F (normal)  may be opened\n");
     EXPECT_EQ(runIn(temp, {"device", "info"}).exitCode, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Transfers, UnpluggedDuring,
     testing::Values(
-        UnplugCase{"Backup", {"device", "backup", "out.bbu"}, "backup: 33%",
+        UnplugCase{"Backup",
+                   {"device", "backup", "out.bbu"},
+                   "backup: 33%",
                    "cannot read the device: the device at NODE went away"},
-        UnplugCase{"Restore", {"device", "restore", "saved.bbu", "--no-safety-backup"}, "restore: 33%",
+        UnplugCase{"Restore",
+                   {"device", "restore", "saved.bbu", "--no-safety-backup"},
+                   "restore: 33%",
                    "restore failed (the device at NODE went away): written to the device: "},
-        UnplugCase{"CabinetWrite", {"--verbose", "device", "cab", "send", "1", "svt.cab"}, "Cabinet 2 name: ",
+        UnplugCase{"CabinetWrite",
+                   {"--verbose", "device", "cab", "send", "1", "svt.cab"},
+                   "Cabinet 2 name: ",
                    "cannot send the cabinet: the device at NODE went away; cabinet 1 may hold part of the "
                    "new samples: send it again"}),
     [](const testing::TestParamInfo<UnplugCase>& param) { return param.param.name; });
@@ -192,9 +201,10 @@ TEST(KernelPath, ADeviceThatNeverAnswersIsNamedWithItsProductWithinThePingTimeou
     ASSERT_FALSE(device.node().empty());
     const ToolRun info = runIn(temp, {"device", "info"});
     EXPECT_EQ(info.exitCode, 1);
-    EXPECT_EQ(info.err, "lowrig-tool: the device at " + device.node() +
-                            " (product 0x003C) does not answer: it may be another board that uses the same USB "
-                            "ids, or its firmware has stopped; unplug it and plug it in again\n");
+    EXPECT_EQ(info.err,
+              "lowrig-tool: the device at " + device.node() +
+                  " (product 0x003C) does not answer: it may be another board that uses the same USB "
+                  "ids, or its firmware has stopped; unplug it and plug it in again\n");
 }
 
 TEST(KernelPath, WithTwoDevicesTheToolAsksForOneAndDeviceChoosesIt)

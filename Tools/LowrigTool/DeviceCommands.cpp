@@ -369,11 +369,11 @@ std::string restoreFailure(const RestoreOutcome& outcome, bool interrupted, Stat
         return "cannot read the device for the safety backup (" + serviceError +
                "): nothing was written to it";
     const LowrigEditorService::RestoreReport& report = *outcome.report;
-    std::string text = interrupted
-                           ? std::string("interrupted")
-                           : std::string("restore failed (") +
-                                 (report.failure != nullptr && !wentAway ? report.failure : serviceError.c_str()) +
-                                 ")";
+    std::string text =
+        interrupted
+            ? std::string("interrupted")
+            : std::string("restore failed (") +
+                  (report.failure != nullptr && !wentAway ? report.failure : serviceError.c_str()) + ")";
     text += ": written to the device: " + LowrigEditorService::describeWritten(report);
     if (interrupted)
         text += "; restore " + bundle + " again to finish";
