@@ -13,8 +13,10 @@ set(LOWRIG_LIBRARIES
   SimulatedDevice
   JuceModules
   DeviceBackend
+  Launch
   UpdateCheck
   UI
+  Scripting
   App)
 
 set(LOWRIG_USES_Core "")
@@ -29,9 +31,11 @@ set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
 set(LOWRIG_USES_JuceModules "")
 set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice JuceModules)
+set(LOWRIG_USES_Launch Core DeviceLink DeviceProtocol EditorService DeviceBackend)
 set(LOWRIG_USES_UpdateCheck Core JuceModules)
 set(LOWRIG_USES_UI Core DeviceData DataFiles Bundles CabinetImport BuiltInData EditorService JuceModules)
-set(LOWRIG_USES_App Core DeviceLink DeviceProtocol EditorService DeviceBackend SimulatedDevice UpdateCheck UI Bundles JuceModules)
+set(LOWRIG_USES_Scripting Core UI JuceModules)
+set(LOWRIG_USES_App Core DeviceLink DeviceProtocol EditorService DeviceBackend Launch SimulatedDevice UpdateCheck UI Bundles JuceModules)
 
 # Each library publishes an include root holding only a link to its own folder, so that
 # "DeviceLink/USBDeviceManager.h" is found only by code that links DeviceLink.
@@ -64,6 +68,10 @@ function(lowrig_add_library name)
   target_link_libraries(${name} PUBLIC ${LOWRIG_USES_${name}})
   lowrig_warnings(${name})
 endfunction()
+
+# The editor's main (Source/App/Main.cpp, outside the App library) builds the application from the
+# launch options; it alone may construct what Scripting holds.
+set(LOWRIG_USES_EditorMain App Launch Scripting)
 
 # Finer limits: a library that may use only some headers of another.
 set(LOWRIG_ONLY_SimulatedDevice_FROM_DeviceLink HidApi.h)

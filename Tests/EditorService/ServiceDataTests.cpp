@@ -98,7 +98,10 @@ private:
 class ServiceData : public ServiceTest
 {
 protected:
-    void SetUp() override { startAndAwait(LowrigEditorService::Idle, {}, shortServiceConfig(), fillDevice); }
+    void SetUp() override
+    {
+        startAndAwait(LowrigEditorService::Idle, {}, shortTimings().service, fillDevice);
+    }
 
     // Waits for the task started last to end in Idle with the data stored.
     bool awaitIdleAfter(size_t statesBefore)
