@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace Tolvane;
@@ -224,4 +225,21 @@ TEST(ImpulseFitting, aFileThatCannotBeReadIsRefused)
     ImpulseSource source;
     EXPECT_FALSE(readImpulseSource(path("refused-s16-mono-22050.wav").c_str(), source).ok);
     EXPECT_FALSE(readImpulseSource(path("no-such-file.wav").c_str(), source).ok);
+}
+
+TEST(ImpulseFitting, fitsOnSeveralThreadsAtOnceAsOnOne)
+{
+    const ImpulseSource source = readSource(fittingPath("lowpass-88200.aiff"));
+    FittingSteps steps;
+    steps.minimumPhase = true;
+    steps.trim = true;
+    const FittedImpulse alone = fit(source, steps);
+    std::vector<FittedImpulse> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back([&] { fitImpulse(source, steps, 0.0, result); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& result : results)
+        EXPECT_EQ(result.played, alone.played);
 }
