@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The value the simulated device holds for a parameter when it leaves the factory.
@@ -23,6 +25,38 @@ inline float factoryValue(int32_t key)
 {
     return Simulation::Wire::floatOf(Simulation::factoryGlobals().at(key));
 }
+
+// The ends of the service's tasks, as its listener heard them on the worker thread.
+class TaskEndRecord
+{
+public:
+    TaskEndRecord()
+    {
+        listener.taskEnded = [this](const Lowrig::LowrigEditorService::TaskEnd& end)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ends.push_back(end);
+        };
+    }
+    bool ended(Lowrig::LowrigEditorService::TaskNumber task)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return std::any_of(ends.begin(), ends.end(), [task](const auto& end) { return end.task == task; });
+    }
+    bool connectRefreshEnded()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return std::any_of(ends.begin(), ends.end(),
+                           [](const auto& end)
+                           { return end.job == Lowrig::LowrigEditorService::Job::ConnectRefresh; });
+    }
+
+    Lowrig::LowrigEditorService::Listener listener;
+
+private:
+    std::mutex lock;
+    std::vector<Lowrig::LowrigEditorService::TaskEnd> ends;
+};
 
 // The application's device stack over a simulated Lowrig device on a simulated HID bus, with waits
 // short enough for tests. The test's thread is the GUI thread; it scans when it wants the policy to
@@ -35,6 +69,13 @@ public:
     {
         const Lowrig::DeviceTimings timings = shortTimings();
         stack.begin(timings.service, timings.connection);
+        service().addListener(&taskEnds.listener);
+    }
+    // The service's work ends before its listener goes.
+    ~SimulatedEditorRig()
+    {
+        stack.stopWork();
+        service().removeListener(&taskEnds.listener);
     }
 
     // Attaches the device; the scan hands a new connection to the service, which starts its refresh.
@@ -49,6 +90,7 @@ public:
 
     Simulation::SimulatedHidBus bus;
     Simulation::SimulatedLowrigDevice device;
+    TaskEndRecord taskEnds;
     // Goes first: the service lets go of the connection, then the connection goes, then the device.
     Lowrig::DeviceStack stack;
 };
@@ -66,8 +108,10 @@ protected:
         create();
         rig.connect();
         ASSERT_TRUE(dispatchUntil(
-            [this] {
-                return rig.service().getState() == Lowrig::LowrigEditorService::Idle &&
+            [this]
+            {
+                return rig.taskEnds.connectRefreshEnded() &&
+                       rig.service().getState() == Lowrig::LowrigEditorService::Idle &&
                        !child("overlay")->isVisible();
             }));
     }
@@ -105,10 +149,10 @@ protected:
     // The write goes to the output selector, which the tests that use this leave alone.
     void awaitBarrier()
     {
-        const auto before = writesOf(Lowrig::OutputSelect).size();
-        ASSERT_TRUE(
-            rig.service().setParameterValue(Lowrig::OutputSelect, {Lowrig::ParameterValue::Integer, 1}).ok);
-        ASSERT_TRUE(dispatchUntil([&] { return writesOf(Lowrig::OutputSelect).size() == before + 1; }));
+        const auto written =
+            rig.service().setParameterValue(Lowrig::OutputSelect, {Lowrig::ParameterValue::Integer, 1});
+        ASSERT_TRUE(written.ok);
+        ASSERT_TRUE(dispatchUntil([&] { return rig.taskEnds.ended(written.task); }));
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
