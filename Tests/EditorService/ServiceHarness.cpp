@@ -4,31 +4,13 @@
 #include "HostFirmwareGuard.h"
 #include "SimulatedDevice/DeviceFirmwareFormat.h"
 #include "SimulatedDevice/DeviceWire.h"
+#include "TestBusBackend.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace ServiceTesting
 {
-
-Lowrig::ServiceConfig shortServiceConfig()
-{
-    Lowrig::ServiceConfig config;
-    config.minDspVersion = {1, 2, 0, 0};
-    config.settleMs = 10;
-    config.reconnectPollMs = 10;
-    config.reconnectPolls = 1000;
-    config.readyWaitMs = 10;
-    return config;
-}
-
-Tolvane::ProtocolTimeouts shortProtocolTimeouts()
-{
-    Tolvane::ProtocolTimeouts timeouts;
-    timeouts.transactionMs = 1000;
-    timeouts.pingMs = 500;
-    return timeouts;
-}
 
 ListenerRecord::ListenerRecord()
 {
@@ -47,6 +29,40 @@ ListenerRecord::ListenerRecord()
         std::lock_guard<std::mutex> guard(lock);
         changes.emplace_back(id, value);
     };
+    listener.taskEnded = [this](const LowrigEditorService::TaskEnd& end)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ends.push_back(end);
+    };
+}
+
+std::optional<LowrigEditorService::TaskEnd> ListenerRecord::endOf(LowrigEditorService::TaskNumber task)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    for (const auto& end : ends)
+        if (end.task == task)
+            return end;
+    return std::nullopt;
+}
+
+std::optional<LowrigEditorService::TaskEnd>
+ListenerRecord::endOfTaskStartedBy(LowrigEditorService::TaskNumber task)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    for (const auto& end : ends)
+        if (end.startedBy == task)
+            return end;
+    return std::nullopt;
+}
+
+std::vector<LowrigEditorService::TaskEnd> ListenerRecord::connectRefreshEnds()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    std::vector<LowrigEditorService::TaskEnd> found;
+    for (const auto& end : ends)
+        if (end.job == LowrigEditorService::Job::ConnectRefresh)
+            found.push_back(end);
+    return found;
 }
 
 std::vector<State> ListenerRecord::states()
@@ -79,6 +95,7 @@ void ListenerRecord::clear()
     stateList.clear();
     refreshes = 0;
     changes.clear();
+    ends.clear();
 }
 
 void Gate::pass()
@@ -90,11 +107,12 @@ void Gate::pass()
 
 DeviceApplication::DeviceApplication(Simulation::SimulatedHidBus& bus, const Lowrig::ServiceConfig& config,
                                      Tolvane::ProtocolTimeouts timeouts)
-    : editorService(std::make_unique<LowrigEditorService>(&config)),
-      policy(std::make_unique<Lowrig::DeviceConnectionPolicy>(*editorService, bus,
-                                                              Lowrig::ConnectionOptions{20, timeouts})),
-      scanThread([this] { scanLoop(); })
+    : stack(std::make_unique<TestBusBackend>(bus))
 {
+    Lowrig::ConnectionOptions connection = shortTimings().connection;
+    connection.protocolTimeouts = timeouts;
+    stack.begin(config, connection);
+    scanThread = std::thread([this] { scanLoop(); });
 }
 
 DeviceApplication::~DeviceApplication()
@@ -102,27 +120,26 @@ DeviceApplication::~DeviceApplication()
     stopping = true;
     scanThread.join();
     std::lock_guard<std::mutex> guard(appLock);
-    editorService.reset();
-    policy.reset();
+    stack.end();
 }
 
 void DeviceApplication::destroyService()
 {
     scanning = false;
     std::lock_guard<std::mutex> guard(appLock);
-    editorService.reset();
+    stack.endService();
 }
 
 bool DeviceApplication::hasConnection()
 {
     std::lock_guard<std::mutex> guard(appLock);
-    return policy->getDeviceInUse() != nullptr;
+    return stack.getConnections()->getDeviceInUse() != nullptr;
 }
 
 int DeviceApplication::linkState()
 {
     std::lock_guard<std::mutex> guard(appLock);
-    return policy->getLinkState();
+    return stack.getConnections()->getLinkState();
 }
 
 void DeviceApplication::scanLoop()
@@ -132,10 +149,10 @@ void DeviceApplication::scanLoop()
         if (scanning)
         {
             std::lock_guard<std::mutex> guard(appLock);
-            policy->scan();
+            stack.getConnections()->scan();
             // A new device object is made while the old one still exists, or after a scan that saw
             // none in use, so a change of the pointer is a new device in use.
-            Tolvane::IUSBHIDDevice* now = policy->getDeviceInUse();
+            Tolvane::IUSBHIDDevice* now = stack.getConnections()->getDeviceInUse();
             if (now != nullptr && now != deviceInUse)
                 ++connections;
             deviceInUse = now;
@@ -200,18 +217,27 @@ bool ServiceTest::awaitState(State state, std::chrono::milliseconds timeout)
         timeout);
 }
 
+bool ServiceTest::awaitEnd(const LowrigEditorService::TaskTicket& ticket, std::chrono::milliseconds timeout)
+{
+    if (!ticket.ok || ticket.task == 0)
+        return false;
+    return awaitCondition([&] { return record.endOf(ticket.task).has_value(); }, timeout);
+}
+
+bool ServiceTest::awaitEndOfTaskStartedBy(const LowrigEditorService::TaskTicket& ticket)
+{
+    if (!ticket.ok || ticket.task == 0)
+        return false;
+    return awaitCondition([&] { return record.endOfTaskStartedBy(ticket.task).has_value(); },
+                          std::chrono::milliseconds(10000));
+}
+
 bool ServiceTest::awaitAttachRefreshEnd(State state)
 {
-    return awaitCondition(
-        [&]
-        {
-            const auto heard = record.states();
-            // A refresh reports Idle before its new data: a test counting data reports from here on
-            // must not count the refresh's.
-            const bool dataHeard = state != LowrigEditorService::Idle || record.dataRefreshedCount() > 0;
-            return heard.size() >= 4 && heard.back() == state && service().getState() == state && dataHeard;
-        },
-        std::chrono::milliseconds(10000));
+    // The end is reported after every state change and data report of the refresh.
+    return awaitCondition([&]
+                          { return !record.connectRefreshEnds().empty() && service().getState() == state; },
+                          std::chrono::milliseconds(10000));
 }
 
 void ServiceTest::TearDown()

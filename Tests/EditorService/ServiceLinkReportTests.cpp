@@ -85,7 +85,8 @@ protected:
         manager.scan();
         ASSERT_NE(opened.device, nullptr);
         transport = std::make_unique<LateReportingTransport>(opened.device);
-        protocol = std::make_unique<Tolvane::TolvaneProtocol>(transport.get(), 2, shortProtocolTimeouts());
+        protocol = std::make_unique<Tolvane::TolvaneProtocol>(transport.get(), 2,
+                                                              shortTimings().connection.protocolTimeouts);
     }
     void TearDown() override
     {
@@ -98,12 +99,13 @@ protected:
 
     void connect(int linkReportWaitMs)
     {
-        Lowrig::ServiceConfig config = shortServiceConfig();
+        Lowrig::ServiceConfig config = shortTimings().service;
         config.settleMs = 0;
         config.linkReportWaitMs = linkReportWaitMs;
         service = std::make_unique<LowrigEditorService>(&config);
         service->addListener(&record.listener);
-        ASSERT_TRUE(service->connect(protocol.get()).ok);
+        refresh = service->connect(protocol.get());
+        ASSERT_TRUE(refresh.ok);
     }
 
     Simulation::SimulatedHidBus bus;
@@ -114,6 +116,7 @@ protected:
     std::unique_ptr<Tolvane::TolvaneProtocol> protocol;
     ListenerRecord record;
     std::unique_ptr<LowrigEditorService> service;
+    LowrigEditorService::TaskTicket refresh{Tolvane::Result::success};
 };
 
 TEST_F(ServiceLinkReport, ARefreshThatStartsBeforeTheLinkIsReportedWaitsForTheReport)
@@ -123,7 +126,9 @@ TEST_F(ServiceLinkReport, ARefreshThatStartsBeforeTheLinkIsReportedWaitsForTheRe
     // That the refresh does wait, rather than just happen to start late, is the next test's.
     transport->release();
 
-    ASSERT_TRUE(awaitCondition([&] { return record.dataRefreshedCount() > 0; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        awaitCondition([&] { return record.endOf(refresh.task).has_value(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(record.endOf(refresh.task)->result.ok);
     EXPECT_FALSE(record.heard(LowrigEditorService::ErrorState)) << service->getErrorMessage();
 }
 

@@ -1,19 +1,23 @@
 #pragma once
 
 #include "DispatchUntil.h"
-#include "EditorService/DeviceConnectionPolicy.h"
 #include "EditorService/LowrigEditorService.h"
+#include "Launch/DeviceStack.h"
+#include "ShortTimings.h"
 #include "SimulatedDevice/DeviceWire.h"
 #include "SimulatedDevice/SimulatedHidBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
+#include "TestBusBackend.h"
 #include "UI/Main/MainComponent.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The value the simulated device holds for a parameter when it leaves the factory.
@@ -22,55 +26,73 @@ inline float factoryValue(int32_t key)
     return Simulation::Wire::floatOf(Simulation::factoryGlobals().at(key));
 }
 
-// The editor service over a simulated Lowrig device on a simulated HID bus, connected by the
-// application's device connection policy, with waits short enough for tests. The test's thread is
-// the GUI thread; it scans when it wants the policy to see the bus.
+// The ends of the service's tasks, as its listener heard them on the worker thread.
+class TaskEndRecord
+{
+public:
+    TaskEndRecord()
+    {
+        listener.taskEnded = [this](const Lowrig::LowrigEditorService::TaskEnd& end)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ends.push_back(end);
+        };
+    }
+    bool ended(Lowrig::LowrigEditorService::TaskNumber task)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return std::any_of(ends.begin(), ends.end(), [task](const auto& end) { return end.task == task; });
+    }
+    bool connectRefreshEnded()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return std::any_of(ends.begin(), ends.end(),
+                           [](const auto& end)
+                           { return end.job == Lowrig::LowrigEditorService::Job::ConnectRefresh; });
+    }
+
+    Lowrig::LowrigEditorService::Listener listener;
+
+private:
+    std::mutex lock;
+    std::vector<Lowrig::LowrigEditorService::TaskEnd> ends;
+};
+
+// The application's device stack over a simulated Lowrig device on a simulated HID bus, with waits
+// short enough for tests. The test's thread is the GUI thread; it scans when it wants the policy to
+// see the bus.
 class SimulatedEditorRig
 {
 public:
     explicit SimulatedEditorRig(Simulation::SimulatedLowrigConfig deviceConfig = {})
-        : device(deviceConfig), service(&serviceConfig()), policy(service, bus, connectionOptions())
+        : device(deviceConfig), stack(std::make_unique<TestBusBackend>(bus))
     {
+        const Lowrig::DeviceTimings timings = shortTimings();
+        stack.begin(timings.service, timings.connection);
+        service().addListener(&taskEnds.listener);
     }
-    // The service lets go of the connection first, then the connection goes, then the device.
-    ~SimulatedEditorRig() { service.disconnect(); }
+    // The service's work ends before its listener goes.
+    ~SimulatedEditorRig()
+    {
+        stack.stopWork();
+        service().removeListener(&taskEnds.listener);
+    }
 
     // Attaches the device; the scan hands a new connection to the service, which starts its refresh.
     void connect()
     {
         device.attach(bus);
         scan();
-        ASSERT_NE(policy.getDeviceInUse(), nullptr);
+        ASSERT_NE(stack.getConnections()->getDeviceInUse(), nullptr);
     }
-    void scan() { policy.scan(); }
-
-    static const Lowrig::ServiceConfig& serviceConfig()
-    {
-        static const Lowrig::ServiceConfig config = []
-        {
-            Lowrig::ServiceConfig c;
-            c.minDspVersion = {1, 2, 0, 0};
-            c.settleMs = 10;
-            c.reconnectPollMs = 10;
-            c.readyWaitMs = 10;
-            return c;
-        }();
-        return config;
-    }
-
-    static Lowrig::ConnectionOptions connectionOptions()
-    {
-        Lowrig::ConnectionOptions options;
-        options.readTimeoutMs = 20;
-        options.protocolTimeouts.transactionMs = 1000;
-        options.protocolTimeouts.pingMs = 500;
-        return options;
-    }
+    void scan() { stack.getConnections()->scan(); }
+    Lowrig::LowrigEditorService& service() { return *stack.getService(); }
 
     Simulation::SimulatedHidBus bus;
     Simulation::SimulatedLowrigDevice device;
-    Lowrig::LowrigEditorService service;
-    Lowrig::DeviceConnectionPolicy policy;
+    TaskEndRecord taskEnds;
+    // Goes first: the service lets go of the connection, then the connection goes, then the device.
+    Lowrig::DeviceStack stack;
 };
 
 // The main component over the rig, built on the test's thread, which JUCE makes its GUI thread.
@@ -79,15 +101,17 @@ class MainComponentTest : public testing::Test
 protected:
     explicit MainComponentTest(Simulation::SimulatedLowrigConfig deviceConfig = {}) : rig(deviceConfig) {}
 
-    void create() { main = std::make_unique<MainComponent>(nullptr, &rig.service); }
+    void create() { main = std::make_unique<MainComponent>(nullptr, &rig.service()); }
     // Connects, waits for the refresh to end in Idle and for the window to show it.
     void createConnected()
     {
         create();
         rig.connect();
         ASSERT_TRUE(dispatchUntil(
-            [this] {
-                return rig.service.getState() == Lowrig::LowrigEditorService::Idle &&
+            [this]
+            {
+                return rig.taskEnds.connectRefreshEnded() &&
+                       rig.service().getState() == Lowrig::LowrigEditorService::Idle &&
                        !child("overlay")->isVisible();
             }));
     }
@@ -125,10 +149,10 @@ protected:
     // The write goes to the output selector, which the tests that use this leave alone.
     void awaitBarrier()
     {
-        const auto before = writesOf(Lowrig::OutputSelect).size();
-        ASSERT_TRUE(
-            rig.service.setParameterValue(Lowrig::OutputSelect, {Lowrig::ParameterValue::Integer, 1}).ok);
-        ASSERT_TRUE(dispatchUntil([&] { return writesOf(Lowrig::OutputSelect).size() == before + 1; }));
+        const auto written =
+            rig.service().setParameterValue(Lowrig::OutputSelect, {Lowrig::ParameterValue::Integer, 1});
+        ASSERT_TRUE(written.ok);
+        ASSERT_TRUE(dispatchUntil([&] { return rig.taskEnds.ended(written.task); }));
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
