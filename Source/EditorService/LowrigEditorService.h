@@ -20,27 +20,6 @@
 namespace Lowrig
 {
 
-<<<<<<< HEAD
-// The error of a device that answers nothing the editor sends it.
-inline constexpr const char* notAnsweringMessage = "The device does not answer";
-
-// Firmware minimums and the waits of the device tasks. The timing fields hold the shipped values;
-// tests shorten them.
-struct ServiceConfig
-{
-    // major, minor, patch, 0; all zero means no minimum.
-    std::array<uint8_t, 4> minSystemVersion{};
-    std::array<uint8_t, 4> minDspVersion{};
-
-    int settleMs = 3000;        // wait after a device was attached, before the version query
-    int reconnectPollMs = 500;  // interval of the checks for the device's return after a firmware update
-    int reconnectPolls = 61;    // checks before "Timeout waiting for reconnect"
-    int readyWaitMs = 3000;     // wait after the device came back, before the follow-up refresh
-    int linkReportWaitMs = 500; // longest wait for a new transport's first link report
-};
-
-=======
->>>>>>> main
 // The editor's single view of the device: the connection in use, a state machine, a copy of the
 // device's versions, globals and cabinet names, and every exchange with the device run as a task on
 // one worker thread.

@@ -136,7 +136,7 @@ TEST_F(ServiceAttach, ADeviceThatNacksThePingIsAnError)
 
 TEST_F(ServiceAttach, ADeviceThatDoesNotAnswerThePingIsNotAskedForItsVersion)
 {
-    start({}, shortServiceConfig(),
+    start({}, shortTimings().service,
           [](Simulation::SimulatedLowrigDevice& target)
           { target.injectFault(Tolvane::PING, Simulation::FaultAction::Nack); });
     ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::ErrorState));

@@ -181,7 +181,7 @@ int DeviceSession::open(const std::string& devicePath, Accepts accepts)
             " is older than 1.2.0, which the editor needs: update it with 'lowrig-tool device firmware'");
     if (state == LowrigEditorService::ErrorState && !isStillAttached())
         return fail("the device at " + currentPath + " went away while it was being read");
-    if (state == LowrigEditorService::ErrorState && service->getErrorMessage() == Lowrig::notAnsweringMessage)
+    if (state == LowrigEditorService::ErrorState && service.getErrorMessage() == Lowrig::notAnsweringMessage)
         return fail(notAnsweringText());
     if (state == LowrigEditorService::ErrorState)
         return fail("the device did not answer as it should: " + service.getErrorMessage());
