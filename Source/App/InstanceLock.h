@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GuiThread/GuiThread.h"
+#include "GUIThread/GUIThread.h"
 
 #include <atomic>
 #include <functional>
@@ -46,6 +46,6 @@ private:
     int wakeRead = -1;
     bool first = true;
     // The listening thread hands a later start to the GUI thread through it.
-    const GuiThread::Anchor<InstanceLock> anchor{*this};
+    const GUIThread::Anchor<InstanceLock> anchor{*this};
     std::thread listening;
 };

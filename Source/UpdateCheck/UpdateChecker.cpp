@@ -1,7 +1,7 @@
 #include "UpdateCheck/UpdateChecker.h"
 
 #include "Core/Result.h"
-#include "GuiThread/GuiThread.h"
+#include "GUIThread/GUIThread.h"
 #include "UpdateCheck/UpdateAlert.h"
 #include "UpdateCheck/UpdateAnswer.h"
 
@@ -23,13 +23,13 @@ public:
 
     void presentIfAvailable();
     juce::AlertWindow* getAlert() const { return alert ? alert->window.get() : nullptr; }
-    GuiThread::Handle<AlertPresenter> handle() const { return anchor.handle(); }
+    GUIThread::Handle<AlertPresenter> handle() const { return anchor.handle(); }
 
 private:
     const std::shared_ptr<CheckState> state;
     const juce::String supportURL;
     std::unique_ptr<UpdateAlert> alert;
-    const GuiThread::Anchor<AlertPresenter> anchor{*this};
+    const GUIThread::Anchor<AlertPresenter> anchor{*this};
 };
 
 // What the check's thread shares with the application's side.
@@ -39,7 +39,7 @@ struct CheckState
     std::string updateCheckURL;
     int timeoutMs = 0;
     // Set before the thread starts, read-only afterwards.
-    GuiThread::Handle<AlertPresenter> presenter;
+    GUIThread::Handle<AlertPresenter> presenter;
 
     std::mutex updateLock;
     bool updateAvailable = false; // guarded by updateLock

@@ -14,7 +14,7 @@ struct CheckState;
 class AlertPresenter;
 
 // The once-per-run update check. start asks the version endpoint on a thread of its own, which
-// nothing waits for; a newer version reaches the GUI thread as a message (GuiThread) and shows the
+// nothing waits for; a newer version reaches the GUI thread as a message (GUIThread) and shows the
 // "Update" alert there, once. The thread shares only a state object with this one, and its message
 // reaches the alert's owner only while it exists: once this object is gone, a request still under
 // way ends without touching anything of the application. Constructor, start, destructor and the

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EditorService/LowrigEditorService.h"
-#include "GuiThread/GuiThread.h"
+#include "GUIThread/GUIThread.h"
 #include "UI/Main/AlertQueue.h"
 #include "UI/Main/FileDialogs.h"
 #include "UI/Skin/LowrigSkinLayout.h"
@@ -44,7 +44,7 @@ struct CommandOptions
 // in one coalescing update pass.
 //
 // Its commands (the file menu, the cabinet menus, file dialogs and drops) start the service's long
-// tasks; their callbacks reach the component only on the GUI thread, through a GuiThread handle,
+// tasks; their callbacks reach the component only on the GUI thread, through a GUIThread handle,
 // never after destruction.
 //
 // Threads: construction, destruction, every widget, menu, dialog and setParameter on the GUI thread.
@@ -201,7 +201,7 @@ private:
     const bool builtInFirmwareAllowed;
     const juce::File backupsFolder;
     // Every call from another thread reaches the component through it, on the GUI thread.
-    const GuiThread::Anchor<MainComponent> anchor{*this};
+    const GUIThread::Anchor<MainComponent> anchor{*this};
     std::atomic<bool> updatePassPosted{false};
     DeviceNotice deviceNotice;
     std::unique_ptr<HoverTooltips> tooltips;

@@ -1,8 +1,8 @@
-#include "GuiThread/GuiThread.h"
+#include "GUIThread/GUIThread.h"
 
 #include <juce_events/juce_events.h>
 
-namespace GuiThread
+namespace GUIThread
 {
 
 void post(std::function<void()> call)
@@ -10,4 +10,4 @@ void post(std::function<void()> call)
     juce::MessageManager::callAsync(std::move(call));
 }
 
-} // namespace GuiThread
+} // namespace GUIThread

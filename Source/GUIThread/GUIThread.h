@@ -8,7 +8,7 @@
 // that reaches its target only while the target exists. The target owns an Anchor; callbacks on
 // other threads hold Handles, which, like juce::WeakReference, do not keep the target alive, and
 // may be copied and posted from any thread.
-namespace GuiThread
+namespace GUIThread
 {
 
 // Runs call on the GUI thread soon; any thread. Dropped once JUCE's message loop has gone.
@@ -24,7 +24,7 @@ public:
     template <typename Function>
     void post(Function function) const
     {
-        GuiThread::post(
+        GUIThread::post(
             [weak = target, function = std::move(function)]() mutable
             {
                 if (const auto alive = weak.lock())
@@ -62,4 +62,4 @@ private:
     const std::shared_ptr<Target*> target;
 };
 
-} // namespace GuiThread
+} // namespace GUIThread

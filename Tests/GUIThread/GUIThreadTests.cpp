@@ -1,5 +1,5 @@
 #include "DispatchUntil.h"
-#include "GuiThread/GuiThread.h"
+#include "GUIThread/GUIThread.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -14,12 +14,12 @@ namespace
 struct Target
 {
     std::vector<int> calls;
-    bool onGuiThread = true;
-    GuiThread::Anchor<Target> anchor{*this};
+    bool onGUIThread = true;
+    GUIThread::Anchor<Target> anchor{*this};
 };
 } // namespace
 
-TEST(GuiThread, ACallPostedFromAnotherThreadRunsOnTheGuiThreadInOrder)
+TEST(GUIThread, ACallPostedFromAnotherThreadRunsOnTheGUIThreadInOrder)
 {
     Target target;
     const auto handle = target.anchor.handle();
@@ -30,7 +30,7 @@ TEST(GuiThread, ACallPostedFromAnotherThreadRunsOnTheGuiThreadInOrder)
                 handle.post(
                     [i](Target& reached)
                     {
-                        reached.onGuiThread = reached.onGuiThread &&
+                        reached.onGUIThread = reached.onGUIThread &&
                                               juce::MessageManager::getInstance()->isThisTheMessageThread();
                         reached.calls.push_back(i);
                     });
@@ -38,10 +38,10 @@ TEST(GuiThread, ACallPostedFromAnotherThreadRunsOnTheGuiThreadInOrder)
     other.join();
     ASSERT_TRUE(dispatchUntil([&] { return target.calls.size() == 3; }));
     EXPECT_EQ(target.calls, (std::vector<int>{0, 1, 2}));
-    EXPECT_TRUE(target.onGuiThread);
+    EXPECT_TRUE(target.onGUIThread);
 }
 
-TEST(GuiThread, ACallForATargetThatIsGoneIsDropped)
+TEST(GUIThread, ACallForATargetThatIsGoneIsDropped)
 {
     auto target = std::make_unique<Target>();
     const auto handle = target->anchor.handle();
@@ -51,7 +51,7 @@ TEST(GuiThread, ACallForATargetThatIsGoneIsDropped)
     target.reset();
     // Calls run in the order they were posted: once this one has run, the first has had its turn.
     bool later = false;
-    GuiThread::post([&] { later = true; });
+    GUIThread::post([&] { later = true; });
     ASSERT_TRUE(dispatchUntil([&] { return later; }));
     EXPECT_FALSE(reachedGoneTarget);
 }
