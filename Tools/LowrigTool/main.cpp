@@ -4,6 +4,7 @@
 
 #include "Core/Utf8Text.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -152,6 +153,7 @@ int runCommand(std::vector<std::string> words, std::FILE* out)
 
 int main(int argc, char** argv)
 {
+    setLaunchOptions(Lowrig::readLaunchOptions(std::getenv));
     std::vector<std::string> words(argv + 1, argv + argc);
     const bool verbose = !words.empty() && words[0] == "--verbose";
     if (verbose)
