@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the editor and starts it. Without the Lowrig hardware it
-# talks to the simulated device; set LOWRIG_SIMULATED_DEVICE= (empty) ... see README.
+# Installs what is missing, builds the editor alone (no tests, tools or benchmarks) and starts it.
+# With LOWRIG_SIMULATED_DEVICE set it talks to the simulated device; without, to a Lowrig device
+# on USB (see the README).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-dependencies.sh"
-"$root/scripts/build.sh" normal
+"$root/scripts/build.sh" normal LowrigEditor
 exec "$root/build/normal/Source/App/LowrigEditor_artefacts/RelWithDebInfo/lowrig-editor" "$@"

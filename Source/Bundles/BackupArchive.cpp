@@ -160,6 +160,14 @@ Result writeEntries(const LowrigArchive& archive, ArchiveEntryList& entries)
                                 addArchiveEntry(entries, "Kerrow_Tolvane_" + juce::String(0) + ".glo"));
     return Result::success;
 }
+// JUCE's zip builder stores the seconds field unhalved where the format keeps seconds / 2 in five
+// bits, so readers saw doubled seconds (and minutes carried over past 31 s). Handing it a time whose
+// seconds are already halved gives readers the right time, to the even second.
+juce::Time timeForZipBuilder(juce::Time time)
+{
+    return juce::Time(time.getYear(), time.getMonth(), time.getDayOfMonth(), time.getHours(),
+                      time.getMinutes(), time.getSeconds() / 2, 0, true);
+}
 } // namespace
 
 ArchiveEntry::ArchiveEntry(const juce::String& entryName) : name(entryName), data(256), stream(data) {}
@@ -202,9 +210,14 @@ IOutputStream& addArchiveEntry(ArchiveEntryList& entries, const juce::String& na
 
 Result writeZipFile(ArchiveEntryList& entries, const juce::File& target)
 {
+    return writeZipFile(entries, target, juce::Time::getCurrentTime());
+}
+
+Result writeZipFile(ArchiveEntryList& entries, const juce::File& target, juce::Time entryTime)
+{
     const ArchiveEntryList owned = std::move(entries);
     entries.clear();
-    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::Time now = timeForZipBuilder(entryTime);
     juce::ZipFile::Builder builder;
     for (const auto& entry : owned)
     {

@@ -49,7 +49,9 @@ Tolvane::IOutputStream& addArchiveEntry(ArchiveEntryList& entries, const juce::S
 // Writes the entries, stored uncompressed with the current time, as a zip to target, replacing
 // it only after a complete write. Fails with "Failed to overwrite file" when the new file cannot
 // be created or moved over the target, "Failed to write zip file" when writing it fails.
-// The entry list is emptied in every case.
+// The entry list is emptied in every case. Entries are dated entryTime (local time, to the even
+// second the zip format can hold), the current time by default.
 Tolvane::Result writeZipFile(ArchiveEntryList& entries, const juce::File& target);
+Tolvane::Result writeZipFile(ArchiveEntryList& entries, const juce::File& target, juce::Time entryTime);
 
 } // namespace Lowrig

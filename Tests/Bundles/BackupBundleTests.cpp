@@ -411,3 +411,29 @@ TEST(BackupBundle, WriteZipFileEmptiesTheEntryListInEveryCase)
     ASSERT_TRUE(Lowrig::readBackupBundle(temp.file("x.bbu"), read).ok);
     EXPECT_NE(read.versionInfo, nullptr);
 }
+
+// zipinfo is an independent reader of the entry times; the zip format keeps even seconds.
+TEST(BackupBundle, EntryTimesReadBackAsWrittenByTheZipTools)
+{
+    struct Case
+    {
+        int seconds;
+        const char* expected;
+    };
+    for (const Case& c : {Case{0, "20260314.150900"}, Case{31, "20260314.150930"},
+                          Case{53, "20260314.150952"}, Case{59, "20260314.150958"}})
+    {
+        TempFolder temp;
+        Lowrig::ArchiveEntryList entries;
+        writeVersionText(FirmwareVersionInfo(), Lowrig::addArchiveEntry(entries, "ArchiveInfo.txt"));
+        const juce::Time written(2026, 2, 14, 15, 9, c.seconds, 0, true);
+        ASSERT_TRUE(Lowrig::writeZipFile(entries, temp.file("x.bbu"), written).ok);
+
+        const juce::File listing = temp.file("listing.txt");
+        const juce::String command =
+            "zipinfo -T '" + temp.file("x.bbu").getFullPathName() + "' > '" + listing.getFullPathName() + "'";
+        ASSERT_EQ(std::system(command.toRawUTF8()), 0) << command;
+        EXPECT_TRUE(listing.loadFileAsString().contains(c.expected))
+            << c.seconds << " s: " << listing.loadFileAsString();
+    }
+}
