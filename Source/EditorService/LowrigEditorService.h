@@ -82,6 +82,8 @@ public:
         std::function<void(LowrigParamID, const ParameterValue&)> parameterChanged;
         // getUnopenedDevice changed (GUI thread).
         std::function<void()> unopenedDeviceChanged;
+        // isRetryPending changed (GUI thread).
+        std::function<void()> retryPendingChanged;
     };
 
     // Whether an accepted device is attached that the editor could not open.
@@ -147,6 +149,10 @@ public:
     // Told by the device connection policy after each scan, GUI thread; listeners hear a change.
     void setUnopenedDevice(UnopenedDevice unopened);
     UnopenedDevice getUnopenedDevice();
+    // Told by the device connection policy after each scan, GUI thread: whether it will try the
+    // device again after a failure; listeners hear a change.
+    void setRetryPending(bool pending);
+    bool isRetryPending();
 
     // Marks every queued task and the running one as cancelled. Always succeeds.
     Tolvane::Result cancelAll();
@@ -155,6 +161,9 @@ public:
     // while busy" and then queues nothing. Allowed in Idle only, except as noted.
     // connecting: true after an attach (settle wait, versions, ping, minimum version check first).
     Tolvane::Result beginRefreshAll(bool connecting);
+    // Allowed in ErrorState only: clears the protocol's failed link, then reads the device as after
+    // an attach but without the settle wait.
+    Tolvane::Result beginRecovery();
     // Sends one value; the state stays Idle. While a write of the same parameter is still queued,
     // the value replaces the queued one (in its place) instead of queueing another write.
     Tolvane::Result setParameterValue(LowrigParamID id, const ParameterValue& value);
@@ -242,9 +251,9 @@ private:
     Tolvane::Result refreshIfPending(TaskRun& run);
 
     // Task bodies, one file per job.
-    Tolvane::Result runRefresh(TaskRun& run, bool connecting);
+    Tolvane::Result runRefresh(TaskRun& run, bool connecting, int settleMs);
     // Settle wait, versions and ping after an attach; firmwareCurrent tells the minimum version test.
-    Tolvane::Result connectCheck(TaskRun& run, bool& firmwareCurrent);
+    Tolvane::Result connectCheck(TaskRun& run, int settleMs, bool& firmwareCurrent);
     // Sends the value queued for id.
     Tolvane::Result runParameterWrite(TaskRun& run, LowrigParamID id);
     Tolvane::Result runCabinetWrite(TaskRun& run, unsigned slot,
@@ -296,6 +305,7 @@ private:
     // one, so a write that falls behind sends only the latest value.
     std::map<LowrigParamID, ParameterValue> queuedParameterValues;
     UnopenedDevice unopenedDevice = UnopenedDevice::None;
+    bool retryPending = false;
     // Changes each time disconnect cancels the work of a connection; a task of an older one may no
     // longer touch the protocol or the state.
     uint64_t connectionNumber = 0;

@@ -56,10 +56,32 @@ void logDeviceState(const GlobalsMap& globals, const std::vector<std::string>& n
 
 Result LowrigEditorService::beginRefreshAll(bool connecting)
 {
-    return startTask(Refreshing, [this, connecting](TaskRun& run) { return runRefresh(run, connecting); });
+    const int settleMs = config.settleMs;
+    return startTask(Refreshing, [this, connecting, settleMs](TaskRun& run)
+                     { return runRefresh(run, connecting, settleMs); });
 }
 
-Result LowrigEditorService::runRefresh(TaskRun& run, bool connecting)
+Result LowrigEditorService::beginRecovery()
+{
+    logMessage(Tolvane::Debug, "LowrigEditorService: beginRecovery");
+    return startWork([](State current) { return current == ErrorState; }, Refreshing,
+                     [this](State)
+                     {
+                         queueLocked(
+                             [this](TaskRun& run)
+                             {
+                                 callProtocol(run,
+                                              [](TolvaneProtocol& device)
+                                              {
+                                                  device.clearError();
+                                                  return Result::success;
+                                              });
+                                 return runRefresh(run, true, 0);
+                             });
+                     });
+}
+
+Result LowrigEditorService::runRefresh(TaskRun& run, bool connecting, int settleMs)
 {
     logMessage(Tolvane::Debug, "Starting refresh");
     setState(run, Refreshing);
@@ -67,7 +89,7 @@ Result LowrigEditorService::runRefresh(TaskRun& run, bool connecting)
     if (connecting)
     {
         bool firmwareCurrent = false;
-        const Result checked = connectCheck(run, firmwareCurrent);
+        const Result checked = connectCheck(run, settleMs, firmwareCurrent);
         if (!checked.ok)
             return checked;
         if (!firmwareCurrent)
@@ -87,9 +109,9 @@ Result LowrigEditorService::runRefresh(TaskRun& run, bool connecting)
     return callProtocol(run, [](TolvaneProtocol& device) { return device.sendNotify(); });
 }
 
-Result LowrigEditorService::connectCheck(TaskRun& run, bool& firmwareCurrent)
+Result LowrigEditorService::connectCheck(TaskRun& run, int settleMs, bool& firmwareCurrent)
 {
-    pause(run, config.settleMs);
+    pause(run, settleMs);
     if (!isCurrent(run))
         return TOLVANE_ERROR("Task cancelled");
     awaitLinkReport(run);
