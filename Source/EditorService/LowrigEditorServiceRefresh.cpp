@@ -54,30 +54,42 @@ void logDeviceState(const GlobalsMap& globals, const std::vector<std::string>& n
 }
 } // namespace
 
-Result LowrigEditorService::beginRefreshAll(bool connecting)
+LowrigEditorService::TaskTicket LowrigEditorService::beginRefreshAll(bool connecting)
 {
     const int settleMs = config.settleMs;
-    return startTask(Refreshing, [this, connecting, settleMs](TaskRun& run)
+    return startTask(Refreshing, connecting ? Job::ConnectRefresh : Job::Refresh,
+                     [this, connecting, settleMs](TaskRun& run)
                      { return runRefresh(run, connecting, settleMs); });
 }
 
-Result LowrigEditorService::beginRecovery()
+LowrigEditorService::TaskTicket LowrigEditorService::queueRefreshAfter(const TaskRun& run)
+{
+    return startWork([](State current) { return current == Idle; }, Refreshing,
+                     [this, &run](State)
+                     {
+                         return queueLocked(
+                             Job::Refresh, [this](TaskRun& refresh) { return runRefresh(refresh, false, 0); },
+                             run.number);
+                     });
+}
+
+LowrigEditorService::TaskTicket LowrigEditorService::beginRecovery()
 {
     logMessage(Tolvane::Debug, "LowrigEditorService: beginRecovery");
     return startWork([](State current) { return current == ErrorState; }, Refreshing,
                      [this](State)
                      {
-                         queueLocked(
-                             [this](TaskRun& run)
-                             {
-                                 callProtocol(run,
-                                              [](TolvaneProtocol& device)
-                                              {
-                                                  device.clearError();
-                                                  return Result::success;
-                                              });
-                                 return runRefresh(run, true, 0);
-                             });
+                         return queueLocked(Job::ConnectRefresh,
+                                            [this](TaskRun& run)
+                                            {
+                                                callProtocol(run,
+                                                             [](TolvaneProtocol& device)
+                                                             {
+                                                                 device.clearError();
+                                                                 return Result::success;
+                                                             });
+                                                return runRefresh(run, true, 0);
+                                            });
                      });
 }
 
