@@ -565,7 +565,7 @@ TEST_F(RefusedReadTest, TheOverlaySaysTheEditorIsRetryingAndTheRetryAtTheShipped
                               rig.scan();
                               juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
                           }));
-    EXPECT_EQ(rig.service.getCabinetName(1), "Retried 6x10");
+    EXPECT_EQ(rig.service().getCabinetName(1), "Retried 6x10");
     EXPECT_TRUE(
         dispatchUntil([&] { return widget<SimpleImageButton>("cabinet1").getText() == "Retried 6x10"; }));
 }
