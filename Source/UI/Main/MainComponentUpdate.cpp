@@ -48,8 +48,8 @@ void MainComponent::showStatus(double progress)
     const auto state = service->getState();
     const auto lacksPermission =
         service->getUnopenedDevice() == Lowrig::LowrigEditorService::UnopenedDevice::AccessDenied;
-    const auto view =
-        statusViewFor(state, Lowrig::juceText(service->getErrorMessage(), "Error message"), lacksPermission);
+    const auto view = statusViewFor(state, Lowrig::juceText(service->getErrorMessage(), "Error message"),
+                                    lacksPermission, service->isRetryPending());
 
     const auto attention = state == State::FirmwareUpdateRequired;
     menuButton->setTextColours(juce::Colour(attention ? menuAttentionTextColour : menuTextColour),
