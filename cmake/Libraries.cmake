@@ -8,6 +8,7 @@ set(LOWRIG_LIBRARIES
   DataFiles
   Bundles
   CabinetImport
+  ResponsePlot
   BuiltInData
   EditorService
   SimulatedDevice
@@ -24,13 +25,14 @@ set(LOWRIG_USES_DeviceProtocol Core DeviceLink DeviceData)
 set(LOWRIG_USES_DataFiles Core DeviceData)
 set(LOWRIG_USES_Bundles Core DeviceData DataFiles JuceModules)
 set(LOWRIG_USES_CabinetImport Core DeviceData DataFiles BuiltInData)
+set(LOWRIG_USES_ResponsePlot Core JuceModules)
 set(LOWRIG_USES_BuiltInData "")
 set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
 set(LOWRIG_USES_JuceModules "")
 set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice JuceModules)
 set(LOWRIG_USES_UpdateCheck Core JuceModules)
-set(LOWRIG_USES_UI Core DeviceData DataFiles Bundles CabinetImport BuiltInData EditorService JuceModules)
+set(LOWRIG_USES_UI Core DeviceData DataFiles Bundles CabinetImport ResponsePlot BuiltInData EditorService JuceModules)
 set(LOWRIG_USES_App Core DeviceLink DeviceProtocol EditorService DeviceBackend SimulatedDevice UpdateCheck UI Bundles JuceModules)
 
 # Each library publishes an include root holding only a link to its own folder, so that
