@@ -1,5 +1,6 @@
 #include "CabinetImport/AudioFileReader.h"
 #include "CabinetImport/AudioFileWriter.h"
+#include "ImpulseFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 using namespace Tolvane;
+using FittingFixtures::shellOutput;
+using FittingFixtures::soxSamples;
 
 namespace
 {
@@ -25,29 +28,6 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string run(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            output.append(buffer, read);
-        pclose(pipe);
-    }
-    return output;
-}
-
-// The samples as sox decodes them: raw native floats.
-std::vector<float> soxSamples(const std::string& path)
-{
-    const std::string raw = run("sox '" + path + "' -t f32 - 2>/dev/null");
-    std::vector<float> samples(raw.size() / sizeof(float));
-    std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
-    return samples;
 }
 
 std::vector<float> signal()
@@ -69,11 +49,11 @@ TEST(AudioFileWriter, soxReadsBothFormatsAsMonoFloatAt48kHzWithEverySample)
         const std::string path = tempPath(type == AudioFileType::Wav ? "slot.wav" : "slot.aiff");
         writeFile(path, encodeFloatAudioFile(type, samples.data(), samples.size(), 48000));
         SCOPED_TRACE(path);
-        EXPECT_EQ(run("soxi -r '" + path + "'"), "48000\n");
-        EXPECT_EQ(run("soxi -c '" + path + "'"), "1\n");
-        EXPECT_EQ(run("soxi -s '" + path + "'"), "1024\n");
-        EXPECT_EQ(run("soxi -e '" + path + "'"), "Floating Point PCM\n");
-        EXPECT_EQ(run("soxi -b '" + path + "'"), "32\n");
+        EXPECT_EQ(shellOutput("soxi -r '" + path + "'"), "48000\n");
+        EXPECT_EQ(shellOutput("soxi -c '" + path + "'"), "1\n");
+        EXPECT_EQ(shellOutput("soxi -s '" + path + "'"), "1024\n");
+        EXPECT_EQ(shellOutput("soxi -e '" + path + "'"), "Floating Point PCM\n");
+        EXPECT_EQ(shellOutput("soxi -b '" + path + "'"), "32\n");
         // sox carries samples as 32-bit integers, and its float conversions round: within 1e-7.
         const auto decoded = soxSamples(path);
         ASSERT_EQ(decoded.size(), samples.size());

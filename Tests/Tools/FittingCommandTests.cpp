@@ -2,6 +2,7 @@
 
 #include "Bundles/IOUtils.h"
 #include "DataFiles/TolvaneDataFile.h"
+#include "ImpulseFixtures.h"
 #include "TempFolder.h"
 #include "ToolRunner.h"
 
@@ -16,48 +17,10 @@
 
 using namespace Tolvane;
 using namespace Tolvane::TolvaneData;
+using namespace FittingFixtures;
 
 namespace
 {
-
-std::string fixture(const std::string& name)
-{
-    const char* data = std::getenv("LOWRIG_TEST_DATA");
-    return std::string(data != nullptr ? data : "Tests/Data") + "/Audio/Fitting/" + name;
-}
-
-// The fixtures' low-pass (the Audio EQ Cookbook biquad, f0 = 60 Hz, Q = 6, times 0.5) at 48 kHz:
-// the dB at hz of its first length samples, from the filter's transfer function less its tail.
-double lowpassDb(double hz, int length)
-{
-    const double rate = 48000.0;
-    const double w0 = 2.0 * std::acos(-1.0) * 60.0 / rate;
-    const double alpha = std::sin(w0) / 12.0;
-    const double a0 = 1.0 + alpha;
-    const double b0 = (1.0 - std::cos(w0)) / 2.0 / a0;
-    const double b1 = 2.0 * b0;
-    const double a1 = -2.0 * std::cos(w0) / a0;
-    const double a2 = (1.0 - alpha) / a0;
-    std::vector<double> h(static_cast<size_t>(length) + 2);
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    for (size_t n = 0; n < h.size(); ++n)
-    {
-        const double x = n == 0 ? 1.0 : 0.0;
-        const double y = b0 * x + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        h[n] = 0.5 * y;
-    }
-    const std::complex<double> z = std::polar(1.0, -2.0 * std::acos(-1.0) * hz / rate);
-    const std::complex<double> denominator = 1.0 + a1 * z + a2 * z * z;
-    const std::complex<double> whole = 0.5 * (b0 + b1 * z + b0 * z * z) / denominator;
-    const double hN = h[static_cast<size_t>(length)];
-    const double hN1 = h[static_cast<size_t>(length) + 1];
-    return 20.0 *
-           std::log10(std::abs(whole - std::pow(z, length) * (hN + (hN1 + a1 * hN) * z) / denominator));
-}
 
 Cabinet readCabinetAt(const juce::File& file)
 {
@@ -68,34 +31,12 @@ Cabinet readCabinetAt(const juce::File& file)
     return cabinet;
 }
 
-std::string shell(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            output.append(buffer, read);
-        pclose(pipe);
-    }
-    return output;
-}
-
-std::vector<float> soxSamples(const juce::File& file)
-{
-    const std::string raw = shell("sox '" + file.getFullPathName().toStdString() + "' -t f32 - 2>/dev/null");
-    std::vector<float> samples(raw.size() / sizeof(float));
-    std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
-    return samples;
-}
-
 } // namespace
 
 TEST(CabResponse, JsonFiguresFollowTheFilterForTheDeviceAndTheSource)
 {
     TempFolder temp;
-    const ToolRun run = runTool(temp.get(), {"cab", "response", fixture("lowpass-48000.wav"), "--json"});
+    const ToolRun run = runTool(temp.get(), {"cab", "response", fittingPath("lowpass-48000.wav"), "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const juce::var json = juce::JSON::parse(juce::String(run.out));
     const auto* frequencies = json["frequencies"].getArray();
@@ -106,9 +47,11 @@ TEST(CabResponse, JsonFiguresFollowTheFilterForTheDeviceAndTheSource)
     {
         const juce::var& entry = (*frequencies)[i];
         EXPECT_EQ(static_cast<int>(entry["hz"]), expectedHz[i]);
-        EXPECT_NEAR(static_cast<double>(entry["device_db"]), lowpassDb(expectedHz[i], 1024), 0.05);
+        EXPECT_NEAR(static_cast<double>(entry["device_db"]), Lowpass(48000).truncatedDb(expectedHz[i], 1024),
+                    0.05);
         // The file holds a quarter of a second.
-        EXPECT_NEAR(static_cast<double>(entry["source_db"]), lowpassDb(expectedHz[i], 12000), 0.05);
+        EXPECT_NEAR(static_cast<double>(entry["source_db"]), Lowpass(48000).truncatedDb(expectedHz[i], 12000),
+                    0.05);
     }
     EXPECT_EQ(static_cast<double>(json["trimmed_ms"]), 0.0);
     EXPECT_EQ(static_cast<double>(json["faded_ms"]), 0.0);
@@ -117,15 +60,16 @@ TEST(CabResponse, JsonFiguresFollowTheFilterForTheDeviceAndTheSource)
 TEST(CabResponse, ACabinetFileHasNoSourceAndTakesNoFittingStep)
 {
     TempFolder temp;
-    ASSERT_EQ(runTool(temp.get(), {"cab", "import", fixture("lowpass-48000.wav"), "low.cab"}).exitCode, 0);
+    ASSERT_EQ(runTool(temp.get(), {"cab", "import", fittingPath("lowpass-48000.wav"), "low.cab"}).exitCode,
+              0);
     const ToolRun run = runTool(temp.get(), {"cab", "response", "low.cab", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const juce::var json = juce::JSON::parse(juce::String(run.out));
     for (const auto& entry : *json["frequencies"].getArray())
     {
         EXPECT_FALSE(entry.hasProperty("source_db"));
-        EXPECT_NEAR(static_cast<double>(entry["device_db"]), lowpassDb(static_cast<int>(entry["hz"]), 1024),
-                    0.05);
+        EXPECT_NEAR(static_cast<double>(entry["device_db"]),
+                    Lowpass(48000).truncatedDb(static_cast<int>(entry["hz"]), 1024), 0.05);
     }
     const ToolRun text = runTool(temp.get(), {"cab", "response", "low.cab"});
     ASSERT_EQ(text.exitCode, 0) << text.err;
@@ -139,11 +83,11 @@ TEST(CabResponse, ACabinetFileHasNoSourceAndTakesNoFittingStep)
 TEST(CabResponse, DrawsAPlotAsPng)
 {
     TempFolder temp;
-    const ToolRun run = runTool(
-        temp.get(), {"cab", "response", fixture("lowpass-48000.wav"), "--png", "plot.png", "--fade", "5"});
+    const ToolRun run = runTool(temp.get(), {"cab", "response", fittingPath("lowpass-48000.wav"), "--png",
+                                             "plot.png", "--fade", "5"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("faded: 5.00 ms"), std::string::npos) << run.out;
-    EXPECT_EQ(shell("file -b '" + temp.file("plot.png").getFullPathName().toStdString() + "'")
+    EXPECT_EQ(shellOutput("file -b '" + temp.file("plot.png").getFullPathName().toStdString() + "'")
                   .rfind("PNG image data, 1200 x 600", 0),
               0u);
 }
@@ -156,7 +100,7 @@ TEST(CabResponse, RefusesFittingOptionsOutOfRange)
                                                     {"--fade", "five"},
                                                     {"--channel", "side"}})
     {
-        std::vector<std::string> words = {"cab", "response", fixture("lowpass-48000.wav")};
+        std::vector<std::string> words = {"cab", "response", fittingPath("lowpass-48000.wav")};
         words.insert(words.end(), options.begin(), options.end());
         const ToolRun run = runTool(temp.get(), words);
         EXPECT_EQ(run.exitCode, 2) << options[0] << " " << options[1];
@@ -167,7 +111,7 @@ TEST(CabResponse, RefusesFittingOptionsOutOfRange)
 TEST(CabImportFitting, EachOptionReachesThePlayedHalfAndNoneChangesTheImport)
 {
     TempFolder temp;
-    const std::string impulse = fixture("impulse-5ms-48000.wav");
+    const std::string impulse = fittingPath("impulse-5ms-48000.wav");
     ASSERT_EQ(runTool(temp.get(), {"cab", "import", impulse, "plain.cab"}).exitCode, 0);
     EXPECT_EQ(readCabinetAt(temp.file("plain.cab")).samples[240], 0.8f);
 
@@ -176,7 +120,7 @@ TEST(CabImportFitting, EachOptionReachesThePlayedHalfAndNoneChangesTheImport)
     EXPECT_EQ(trimmed.samples[12], 0.8f);
     EXPECT_EQ(trimmed.samples[1024 + 240], 0.8f); // the second half as before
 
-    const std::string stereo = fixture("stereo-48000.wav");
+    const std::string stereo = fittingPath("stereo-48000.wav");
     ASSERT_EQ(runTool(temp.get(), {"cab", "import", stereo, "right.cab", "--channel", "right"}).exitCode, 0);
     EXPECT_EQ(readCabinetAt(temp.file("right.cab")).samples[100], -0.25f);
     ASSERT_EQ(runTool(temp.get(), {"cab", "import", stereo, "mid.cab", "--channel", "mid"}).exitCode, 0);
@@ -192,9 +136,10 @@ TEST(DeviceCabAudio, SendWithStepsThenGetAsWavAndAiffGiveThePlayedSamplesToSox)
     const std::vector<std::string> device = {
         "LOWRIG_SIMULATED_DEVICE=state=" + temp.file("device.state").getFullPathName().toStdString(),
         "XDG_CONFIG_HOME=" + temp.file("config").getFullPathName().toStdString()};
-    const ToolRun sent = runTool(
-        temp.get(), {"device", "cab", "send", "2", fixture("impulse-5ms-48000.wav"), "--trim", "--fade", "2"},
-        device);
+    const ToolRun sent =
+        runTool(temp.get(),
+                {"device", "cab", "send", "2", fittingPath("impulse-5ms-48000.wav"), "--trim", "--fade", "2"},
+                device);
     ASSERT_EQ(sent.exitCode, 0) << sent.err;
     ASSERT_EQ(runTool(temp.get(), {"device", "cab", "get", "2", "slot.cab"}, device).exitCode, 0);
     const Cabinet cabinet = readCabinetAt(temp.file("slot.cab"));
@@ -205,12 +150,12 @@ TEST(DeviceCabAudio, SendWithStepsThenGetAsWavAndAiffGiveThePlayedSamplesToSox)
         const ToolRun got = runTool(temp.get(), {"device", "cab", "get", "2", name}, device);
         ASSERT_EQ(got.exitCode, 0) << got.err;
         const std::string path = "'" + temp.file(name).getFullPathName().toStdString() + "'";
-        EXPECT_EQ(shell("soxi -r " + path), "48000\n");
-        EXPECT_EQ(shell("soxi -c " + path), "1\n");
-        EXPECT_EQ(shell("soxi -s " + path), "1024\n");
-        EXPECT_EQ(shell("soxi -b " + path), "32\n");
-        EXPECT_EQ(shell("soxi -e " + path), "Floating Point PCM\n");
-        const auto samples = soxSamples(temp.file(name));
+        EXPECT_EQ(shellOutput("soxi -r " + path), "48000\n");
+        EXPECT_EQ(shellOutput("soxi -c " + path), "1\n");
+        EXPECT_EQ(shellOutput("soxi -s " + path), "1024\n");
+        EXPECT_EQ(shellOutput("soxi -b " + path), "32\n");
+        EXPECT_EQ(shellOutput("soxi -e " + path), "Floating Point PCM\n");
+        const auto samples = soxSamples(temp.file(name).getFullPathName().toStdString());
         ASSERT_EQ(samples.size(), 1024u);
         for (size_t i = 0; i < samples.size(); ++i)
             ASSERT_NEAR(samples[i], cabinet.samples[i], 1e-7) << i;
