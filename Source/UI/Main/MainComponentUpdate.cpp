@@ -1,6 +1,7 @@
 // The main component's update pass on the GUI thread: it takes everything recorded since the last
 // pass under pendingLock, then shows the status, the version line, the routing and the values.
 
+#include "Bundles/JuceText.h"
 #include "UI/Main/MainComponent.h"
 
 #include "UI/Main/RoutingPath.h"
@@ -40,8 +41,8 @@ void MainComponent::showStatus(double progress)
     const auto state = service->getState();
     const auto lacksPermission =
         service->getUnopenedDevice() == Lowrig::LowrigEditorService::UnopenedDevice::AccessDenied;
-    const auto view =
-        statusViewFor(state, juce::String::fromUTF8(service->getErrorMessage().c_str()), lacksPermission);
+    const auto view = statusViewFor(state, Lowrig::juceText(service->getErrorMessage(), "Error message"),
+                                    lacksPermission, service->isRetryPending());
 
     const auto attention = state == State::FirmwareUpdateRequired;
     menuButton->setTextColours(juce::Colour(attention ? menuAttentionTextColour : menuTextColour),
