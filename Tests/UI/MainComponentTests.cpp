@@ -445,6 +445,28 @@ TEST_F(MainComponentTest, CabinetButtonsAreEmptyBeforeTheFirstPassAndShowTheName
         dispatchUntil([&] { return widget<SimpleImageButton>("cabinet1").getText() == "Fridge 8x10"; }));
 }
 
+TEST_F(MainComponentTest, CabinetNamesThatAreNotUtf8ShowAReplacementCharacterForEachBadSequence)
+{
+    const auto bytesOf = [](const char* name)
+    {
+        juce::MemoryBlock bytes;
+        juce::File(juce::String(std::getenv("LOWRIG_TEST_DATA")))
+            .getChildFile("Names")
+            .getChildFile(name)
+            .loadFileAsData(bytes);
+        return std::string(static_cast<const char*>(bytes.getData()), bytes.getSize());
+    };
+    rig.device.setCabinetName(0, bytesOf("names-not-utf8-juce-string-heap-overflow.bin"));
+    rig.device.setCabinetName(1, bytesOf("names-not-utf8-json-output-not-utf8.bin"));
+    createConnected();
+    // As Python's bytes.decode("utf-8", "replace") reads the two files.
+    EXPECT_EQ(widget<SimpleImageButton>("cabinet0").getText(),
+              juce::String(juce::CharPointer_UTF8("ab\xEF\xBF\xBD\xEF\xBF\xBD"
+                                                  "cdefghijklmnopqrstuvwxyz0123456789ABCDEF")));
+    EXPECT_EQ(widget<SimpleImageButton>("cabinet1").getText(),
+              juce::String(juce::CharPointer_UTF8("Bass\xEF\xBF\xBD")));
+}
+
 TEST_F(MainComponentTest, AfterTheRefreshTheControlsShowTheDeviceAndTheOverlayIsGone)
 {
     createConnected();
@@ -533,4 +555,39 @@ TEST_F(MainComponentTest, ABackupsProgressReachesTheOverlaysBarFromTheWorkerThre
     EXPECT_TRUE(overlay.getSpinner().isVisible());
     EXPECT_TRUE(overlay.getProgressBar().isVisible());
     EXPECT_TRUE(dispatchUntil([&] { return done && !overlay.isVisible(); }, std::chrono::seconds(30)));
+}
+
+class RefusedReadTest : public MainComponentTest
+{
+protected:
+    static Simulation::SimulatedLowrigConfig refusingTheFirstRead()
+    {
+        Simulation::SimulatedLowrigConfig config;
+        config.refusedRead = 1;
+        return config;
+    }
+    RefusedReadTest() : MainComponentTest(refusingTheFirstRead()) {}
+};
+
+TEST_F(RefusedReadTest, TheOverlaySaysTheEditorIsRetryingAndTheRetryAtTheShippedWaitReadsTheDevice)
+{
+    rig.device.setCabinetName(1, "Retried 6x10");
+    create();
+    rig.connect();
+    auto& overlay = widget<OverlayComponent>("overlay");
+    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine1() == "Error:"; }));
+    rig.scan();
+    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine2().endsWith("\nRetrying..."); }));
+    EXPECT_FALSE(overlay.getSpinner().isVisible());
+
+    // Scanned as the editor's timer does, until the retry a second later has read the device.
+    ASSERT_TRUE(pollUntil([&] { return !overlay.isVisible(); }, std::chrono::seconds(10),
+                          [&]
+                          {
+                              rig.scan();
+                              juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+                          }));
+    EXPECT_EQ(rig.service().getCabinetName(1), "Retried 6x10");
+    EXPECT_TRUE(
+        dispatchUntil([&] { return widget<SimpleImageButton>("cabinet1").getText() == "Retried 6x10"; }));
 }
