@@ -70,7 +70,7 @@ TEST_F(MainComponentTest, ARefreshInTheSamePassReloadsFromTheServiceInsteadOfThe
                            [&](const ParameterValue& value) { heard.push_back(value.value); });
     heard.clear();
     ParameterValue held;
-    ASSERT_TRUE(rig.service.getParameterValue(Lowrig::PercentA, held).ok);
+    ASSERT_TRUE(rig.service().getParameterValue(Lowrig::PercentA, held).ok);
 
     main->parameterChanged(Lowrig::PercentA, {ParameterValue::Float, 0.123});
     main->dataRefreshed();
@@ -233,7 +233,7 @@ TEST_F(MainComponentTest, TheWheelAndTheKeysSendOneStepOfTheParameter)
             [&]
             {
                 ParameterValue held;
-                return rig.service.getParameterValue(c.id, held).ok && held.value == float(middle);
+                return rig.service().getParameterValue(c.id, held).ok && held.value == float(middle);
             }));
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
         c.act(*child(c.control));
@@ -329,7 +329,7 @@ TEST_F(MainComponentTest, DraggingKnobBToTheTopSendsOneAndTheKnobShowsItsLastPos
     EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::PercentB, 1.0f); }));
     ParameterValue held;
     EXPECT_TRUE(dispatchUntil(
-        [&] { return rig.service.getParameterValue(Lowrig::PercentB, held).ok && held.value == 1.0; }));
+        [&] { return rig.service().getParameterValue(Lowrig::PercentB, held).ok && held.value == 1.0; }));
     EXPECT_DOUBLE_EQ(knob.getValue(), 1.0);
 }
 
@@ -522,7 +522,7 @@ TEST_F(MainComponentTest, ABackupsProgressReachesTheOverlaysBarFromTheWorkerThre
     rig.device.setReplyLatencyMs(1);
     auto& overlay = widget<OverlayComponent>("overlay");
     std::atomic<bool> done{false};
-    ASSERT_TRUE(rig.service
+    ASSERT_TRUE(rig.service()
                     .beginBackup([this](double progress) { main->reportProgress(progress); },
                                  [&done](const Tolvane::TolvaneData::LowrigArchive&) { done = true; })
                     .ok);

@@ -70,9 +70,6 @@ void MainComponent::showVersion()
     Tolvane::TolvaneData::FirmwareVersionInfo version;
     const auto hasDevice = service->getFirmwareVersionInfo(version);
     const auto line = versionLine(hasDevice, version, deviceNotice.simulated);
-    // Logged when it changes, so that a script driving the window can read it.
-    if (line != statusLine->getText())
-        Tolvane::logMessage(Tolvane::Info, "Version line: %s", line.toRawUTF8());
     statusLine->setText(line);
     statusLine->repaint();
 }
