@@ -76,10 +76,10 @@ Result FirmwareJob::operator()(TaskContext& task) const
     logMessage(Tolvane::Debug, "Update complete");
     task.setState(ServiceCore::Idle);
     const ServiceTypes::TaskNumber update = task.number();
-    core.startWork([](ServiceTypes::State current) { return current == ServiceCore::Idle; },
-                   ServiceCore::Refreshing,
-                   [this, update](ServiceTypes::State)
-                   { return core.queueLocked(ServiceTypes::Job::Refresh, RefreshJob(core, false), update); });
+    core.startWork(
+        [](ServiceTypes::State current) { return current == ServiceCore::Idle; }, ServiceCore::Refreshing,
+        [this, update](ServiceTypes::State)
+        { return core.queueLocked(ServiceTypes::Job::Refresh, RefreshJob(core, false, 0), update); });
     return Result::success;
 }
 

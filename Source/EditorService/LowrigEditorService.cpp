@@ -9,6 +9,7 @@
 #include "EditorService/RefreshJob.h"
 #include "EditorService/RestoreJob.h"
 #include "EditorService/ServiceCore.h"
+#include "EditorService/TaskContext.h"
 
 #include <memory>
 
@@ -154,6 +155,25 @@ void LowrigEditorService::setUnopenedDevice(UnopenedDevice unopened)
         core->listeners.unopenedDeviceChanged();
 }
 
+void LowrigEditorService::setRetryPending(bool pending)
+{
+    const bool changed = core->withGuarded(
+        [pending](ServiceCore::Guarded& guarded)
+        {
+            if (guarded.retryPending == pending)
+                return false;
+            guarded.retryPending = pending;
+            return true;
+        });
+    if (changed)
+        core->listeners.retryPendingChanged();
+}
+
+bool LowrigEditorService::isRetryPending()
+{
+    return core->withGuarded([](const ServiceCore::Guarded& guarded) { return guarded.retryPending; });
+}
+
 LowrigEditorService::UnopenedDevice LowrigEditorService::getUnopenedDevice()
 {
     return core->withGuarded([](const ServiceCore::Guarded& guarded) { return guarded.unopenedDevice; });
@@ -169,7 +189,23 @@ Result LowrigEditorService::cancelAll()
 LowrigEditorService::TaskTicket LowrigEditorService::beginRefreshAll(bool connecting)
 {
     return core->startTask(Refreshing, connecting ? Job::ConnectRefresh : Job::Refresh,
-                           RefreshJob(*core, connecting));
+                           RefreshJob(*core, connecting, core->config.settleMs));
+}
+
+LowrigEditorService::TaskTicket LowrigEditorService::beginRecovery()
+{
+    logMessage(Tolvane::Debug, "LowrigEditorService: beginRecovery");
+    return core->startWork([](State current) { return current == ErrorState; }, Refreshing,
+                           [this](State)
+                           {
+                               return core->queueLocked(
+                                   Job::ConnectRefresh,
+                                   [refresh = RefreshJob(*core, true, 0)](TaskContext& task)
+                                   {
+                                       task.clearLinkError();
+                                       return refresh(task);
+                                   });
+                           });
 }
 
 LowrigEditorService::TaskTicket LowrigEditorService::setParameterValue(LowrigParamID id,

@@ -80,6 +80,10 @@ public:
     // Told by the device connection policy after each scan, GUI thread; listeners hear a change.
     void setUnopenedDevice(UnopenedDevice unopened);
     UnopenedDevice getUnopenedDevice();
+    // Told by the device connection policy after each scan, GUI thread: whether it will try the
+    // device again after a failure; listeners hear a change.
+    void setRetryPending(bool pending);
+    bool isRetryPending();
 
     // Marks every queued task and the running one as cancelled. Always succeeds.
     Tolvane::Result cancelAll();
@@ -88,6 +92,9 @@ public:
     // while busy" and then queues nothing. Allowed in Idle only, except as noted.
     // connecting: true after an attach (settle wait, versions, ping, minimum version check first).
     TaskTicket beginRefreshAll(bool connecting);
+    // Allowed in ErrorState only: clears the protocol's failed link, then reads the device as after
+    // an attach but without the settle wait.
+    TaskTicket beginRecovery();
     // Sends one value; the state stays Idle. While a write of the same parameter is still queued,
     // the value replaces the queued one (in its place) instead of queueing another write.
     TaskTicket setParameterValue(LowrigParamID id, const ParameterValue& value);

@@ -34,8 +34,8 @@ bool isBelowMinimum(uint32_t version, uint32_t minimum)
 }
 } // namespace
 
-RefreshJob::RefreshJob(ServiceCore& serviceCore, bool afterAttach)
-    : core(serviceCore), connecting(afterAttach)
+RefreshJob::RefreshJob(ServiceCore& serviceCore, bool afterAttach, int settleWaitMs)
+    : core(serviceCore), connecting(afterAttach), settleMs(settleWaitMs)
 {
 }
 
@@ -69,7 +69,7 @@ Result RefreshJob::operator()(TaskContext& task) const
 
 Result RefreshJob::connectCheck(TaskContext& task, bool& firmwareCurrent) const
 {
-    task.pause(core.config.settleMs);
+    task.pause(settleMs);
     if (!task.isCurrent())
         return TOLVANE_ERROR("Task cancelled");
     task.awaitLinkReport();

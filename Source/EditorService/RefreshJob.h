@@ -16,7 +16,8 @@ class TaskContext;
 class RefreshJob
 {
 public:
-    RefreshJob(ServiceCore& core, bool connecting);
+    // settleMs: the wait after an attach (connecting only).
+    RefreshJob(ServiceCore& core, bool connecting, int settleMs);
     Tolvane::Result operator()(TaskContext& task) const;
 
 private:
@@ -26,6 +27,7 @@ private:
 
     ServiceCore& core;
     bool connecting;
+    int settleMs;
 };
 
 } // namespace Lowrig

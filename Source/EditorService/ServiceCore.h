@@ -91,6 +91,8 @@ public:
         // A firmware update waits for the device to come back.
         bool updateInProgress = false;
         UnopenedDevice unopenedDevice = UnopenedDevice::None;
+        // The device connection policy will try the device again after a failure.
+        bool retryPending = false;
     };
     // Runs change(Guarded&) under the lock and returns what it returns.
     template <typename Change>

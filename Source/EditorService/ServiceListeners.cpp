@@ -47,6 +47,16 @@ void ServiceListeners::unopenedDeviceChanged()
         });
 }
 
+void ServiceListeners::retryPendingChanged()
+{
+    each(
+        [](ServiceTypes::Listener& listener)
+        {
+            if (listener.retryPendingChanged)
+                listener.retryPendingChanged();
+        });
+}
+
 void ServiceListeners::taskEnded(const ServiceTypes::TaskEnd& end)
 {
     each(

@@ -35,6 +35,7 @@ public:
     void dataRefreshed();
     void parameterChanged(LowrigParamID id, const ParameterValue& value);
     void unopenedDeviceChanged();
+    void retryPendingChanged();
     void taskEnded(const ServiceTypes::TaskEnd& end);
 
 private:

@@ -52,6 +52,16 @@ Result TaskContext::fail(Result failure)
     return failure;
 }
 
+void TaskContext::clearLinkError()
+{
+    call(
+        [](TolvaneProtocol& device)
+        {
+            device.clearError();
+            return Result::success;
+        });
+}
+
 void TaskContext::pause(int ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -38,6 +38,8 @@ public:
     // Reports failure's text as the task's error and returns failure.
     Tolvane::Result fail(Tolvane::Result failure);
 
+    // Makes a link that a failed exchange left Failed usable again.
+    void clearLinkError();
     // Sleeps ms, or less when the task is cancelled meanwhile.
     void pause(int ms);
     // A task may start before a new transport's reader has reported the link; its exchanges would

@@ -534,3 +534,38 @@ TEST_F(MainComponentTest, ABackupsProgressReachesTheOverlaysBarFromTheWorkerThre
     EXPECT_TRUE(overlay.getProgressBar().isVisible());
     EXPECT_TRUE(dispatchUntil([&] { return done && !overlay.isVisible(); }, std::chrono::seconds(30)));
 }
+
+class RefusedReadTest : public MainComponentTest
+{
+protected:
+    static Simulation::SimulatedLowrigConfig refusingTheFirstRead()
+    {
+        Simulation::SimulatedLowrigConfig config;
+        config.refusedRead = 1;
+        return config;
+    }
+    RefusedReadTest() : MainComponentTest(refusingTheFirstRead()) {}
+};
+
+TEST_F(RefusedReadTest, TheOverlaySaysTheEditorIsRetryingAndTheRetryAtTheShippedWaitReadsTheDevice)
+{
+    rig.device.setCabinetName(1, "Retried 6x10");
+    create();
+    rig.connect();
+    auto& overlay = widget<OverlayComponent>("overlay");
+    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine1() == "Error:"; }));
+    rig.scan();
+    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine2().endsWith("\nRetrying..."); }));
+    EXPECT_FALSE(overlay.getSpinner().isVisible());
+
+    // Scanned as the editor's timer does, until the retry a second later has read the device.
+    ASSERT_TRUE(pollUntil([&] { return !overlay.isVisible(); }, std::chrono::seconds(10),
+                          [&]
+                          {
+                              rig.scan();
+                              juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+                          }));
+    EXPECT_EQ(rig.service().getCabinetName(1), "Retried 6x10");
+    EXPECT_TRUE(
+        dispatchUntil([&] { return widget<SimpleImageButton>("cabinet1").getText() == "Retried 6x10"; }));
+}

@@ -47,8 +47,8 @@ void MainComponent::showStatus(double progress)
     const auto state = service->getState();
     const auto lacksPermission =
         service->getUnopenedDevice() == Lowrig::LowrigEditorService::UnopenedDevice::AccessDenied;
-    const auto view =
-        statusViewFor(state, juce::String::fromUTF8(service->getErrorMessage().c_str()), lacksPermission);
+    const auto view = statusViewFor(state, juce::String::fromUTF8(service->getErrorMessage().c_str()),
+                                    lacksPermission, service->isRetryPending());
 
     const auto attention = state == State::FirmwareUpdateRequired;
     menuButton->setTextColours(juce::Colour(attention ? menuAttentionTextColour : menuTextColour),
