@@ -53,8 +53,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
                                              : std::make_unique<SystemFileDialogs>()),
       builtInFirmwareAllowed(options.builtInFirmwareAllowed),
       backupsFolder(options.backupsFolder != juce::File() ? options.backupsFolder
-                                                          : defaultBackupsFolder(settingsFile)),
-      callbackGuard(std::make_shared<CallbackGuard<MainComponent>>(*this))
+                                                          : defaultBackupsFolder(settingsFile))
 {
     setLookAndFeel(skinLook.get());
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
@@ -159,7 +158,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
             std::lock_guard<std::mutex> guard(pendingLock);
             pendingValues[id] = value;
         }
-        triggerAsyncUpdate();
+        requestUpdatePass();
     };
 
     applyFocusOrder();
@@ -172,9 +171,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
 
 MainComponent::~MainComponent()
 {
-    callbackGuard->close();
     service->removeListener(this);
-    cancelPendingUpdate();
     tooltips.reset();
     setLookAndFeel(nullptr);
 }
@@ -221,7 +218,7 @@ void MainComponent::markDirty(int32_t kinds)
         std::lock_guard<std::mutex> guard(pendingLock);
         dirtyFlags |= kinds;
     }
-    triggerAsyncUpdate();
+    requestUpdatePass();
 }
 
 void MainComponent::reportProgress(double progress)
@@ -231,7 +228,7 @@ void MainComponent::reportProgress(double progress)
         progressValue = progress;
         dirtyFlags |= StatusDirty;
     }
-    triggerAsyncUpdate();
+    requestUpdatePass();
 }
 
 bool MainComponent::setParameter(LowrigParamID id, const ParameterValue& value)
@@ -259,9 +256,17 @@ void MainComponent::setError(const char* format, ...)
 
 void MainComponent::postToMessageThread(std::function<void()> function)
 {
-    {
-        std::lock_guard<std::mutex> guard(pendingLock);
-        pendingCalls.push_back(std::move(function));
-    }
-    triggerAsyncUpdate();
+    anchor.post([function = std::move(function)](MainComponent&) { function(); });
+}
+
+void MainComponent::requestUpdatePass()
+{
+    if (updatePassPosted.exchange(true))
+        return;
+    anchor.post(
+        [](MainComponent& main)
+        {
+            main.updatePassPosted = false;
+            main.statusUpdate();
+        });
 }
