@@ -24,6 +24,9 @@ namespace
 constexpr uint32_t selectorTextColour = 0xffeeeeee;
 constexpr uint32_t levelTextColour = 0xffeeeeee;
 constexpr float controlFontHeight = 14.0f;
+// The skin draws each selector's arrow within this much of its right edge; the text, centred,
+// keeps as far from both edges.
+constexpr int selectorArrowRoom = 16;
 
 // A value a control sends: the number, of the parameter's kind.
 ParameterValue valueOf(const ParameterInfo& info, double number)
@@ -47,6 +50,7 @@ SimpleImageButton* newSelectorButton()
     button->setTextColours(juce::Colour(selectorTextColour), juce::Colour(selectorTextColour));
     button->setFont(juce::Font(controlFontHeight, juce::Font::plain));
     button->setJustification(juce::Justification::centred);
+    button->setTextInsets({0, selectorArrowRoom, 0, selectorArrowRoom});
     button->setWantsKeyboardFocus(true);
     return button;
 }

@@ -5,9 +5,10 @@
 #include <functional>
 #include <memory>
 
-// A button drawn from two images (normal and highlighted), with optional text over them. A click
-// fires on every release that follows a press, wherever the pointer is then; with the keyboard focus
-// Return and Space click it too. GUI thread only.
+// A button drawn from two images (normal and highlighted), with optional text over them on one
+// line, ended in "…" when it is too long for its area. A click fires on every release that follows
+// a press, wherever the pointer is then; with the keyboard focus Return and Space click it too.
+// GUI thread only.
 class SimpleImageButton : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -25,6 +26,11 @@ public:
     juce::Colour getTextColour(bool highlighted) const { return textColours[highlighted ? 1 : 0]; }
     void setFont(const juce::Font& newFont);
     void setJustification(juce::Justification newJustification);
+    // The text keeps this far from the edges (room for an arrow the skin draws beside it).
+    void setTextInsets(juce::BorderSize<int> newInsets);
+    // Marks the button as where a dragged file would go, with a frame in the skin's accent.
+    void setDropTarget(bool isTarget);
+    bool isDropTarget() const { return dropTarget; }
     void setHighlightWhenDown(bool shouldHighlight);
     void setForceHighlight(bool shouldHighlight);
 
@@ -50,9 +56,11 @@ private:
     bool forceHighlight = false;
     bool isDown = false;
     bool focusRing = false;
+    bool dropTarget = false;
     juce::String text;
     juce::Colour textColours[2];
     juce::Font font;
     juce::Justification justification = juce::Justification::centred;
+    juce::BorderSize<int> textInsets;
     juce::AccessibilityRole accessibleRole = juce::AccessibilityRole::button;
 };

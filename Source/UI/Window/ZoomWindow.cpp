@@ -48,10 +48,11 @@ ZoomWindow::ZoomWindow(const juce::String& name, juce::PropertiesFile* settingsF
         maximumWidth = std::min(area.getWidth(), maximumWidth);
         maximumHeight = std::min(area.getHeight(), maximumHeight);
     }
-    setResizeLimits(minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    onScreen.setSizeLimits(minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    onScreen.setFixedAspectRatio(contentAspect);
+    setConstrainer(&onScreen);
     sizeLimits = {contentAspect, {minimumWidth, minimumHeight}, {maximumWidth, maximumHeight}};
     setSize(width, height);
-    getConstrainer()->setFixedAspectRatio(static_cast<float>(contentAspect));
     setContentOwned(new ContentZoom(content.get()), true);
 
     suppressMaximizeReset = true;

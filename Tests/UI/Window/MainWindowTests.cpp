@@ -1,6 +1,7 @@
 #include "SimulatedEditorRig.h"
 #include "SyntheticMouse.h"
 #include "UI/Widgets/FilmStripKnob.h"
+#include "UI/Widgets/SimpleEditLabel.h"
 #include "UI/Widgets/SimpleImageButton.h"
 #include "UI/Widgets/SimpleLabel.h"
 #include "UI/Window/ZoomWindow.h"
@@ -285,4 +286,49 @@ TEST_F(MainWindowTest, ScreenReadersHearTheControlsNamesRolesAndValues)
     auto* stage = dynamic_cast<SimpleImageButton*>(shown.content->findChildWithID("518"));
     EXPECT_EQ(stage->getAccessibilityHandler()->getValueInterface()->getCurrentValueAsString(),
               stage->getText());
+}
+
+TEST_F(MainWindowTest, HomeAndEndMoveTheCaretWhileTheLevelIsTypedAndStepItOtherwise)
+{
+    createConnected();
+    ShownWindow shown(main, 640);
+    auto* peer = shown.window.getPeer();
+    auto* level = dynamic_cast<SimpleEditLabel*>(shown.content->findChildWithID("517"));
+    ASSERT_TRUE(dispatchUntil([&] { return level->isEnabled(); }));
+    level->grabKeyboardFocus();
+    ASSERT_TRUE(dispatchUntil([] { return focusedId() == "517"; }));
+
+    for (const auto c : {'-', '1'})
+        peer->handleKeyPress(juce::KeyPress(c, {}, c));
+    auto* editor = level->getCurrentTextEditor();
+    ASSERT_NE(editor, nullptr);
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::homeKey));
+    EXPECT_EQ(editor->getCaretPosition(), 0);
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::endKey));
+    EXPECT_EQ(editor->getCaretPosition(), 2);
+    peer->handleKeyPress(juce::KeyPress('2', {}, '2'));
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, -12.0f); }));
+    EXPECT_EQ(writesOf(Lowrig::LevelDb), std::vector<float>{-12.0f}) << "Home and End sent no value";
+
+    // Return leaves the field with the focus; not typing, End goes to the top of the range.
+    ASSERT_FALSE(level->isBeingEdited());
+    EXPECT_EQ(focusedId(), "517");
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::endKey));
+    EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, 12.0f); }));
+}
+
+TEST_F(MainWindowTest, TheDragBarCannotPushTheWindowNorItsCloseButtonOffTheScreen)
+{
+    create();
+    ShownWindow shown(main, 640);
+    const auto area = primaryUserArea();
+    auto* dragBar = shown.content->findChildWithID("dragBar");
+    auto* close = shown.content->findChildWithID("close");
+    for (const juce::Point<float> by : {juce::Point<float>{5000, 5000}, {-5000, -5000}, {5000, -5000}})
+    {
+        dragComponent(*dragBar, {300, 30}, juce::Point<float>{300, 30} + by);
+        EXPECT_TRUE(area.contains(shown.window.getBounds())) << shown.window.getBounds().toString();
+        EXPECT_TRUE(area.contains(close->getScreenBounds())) << close->getScreenBounds().toString();
+    }
 }
