@@ -146,10 +146,26 @@ void SimpleImageButton::focusLost(FocusChangeType)
 
 bool SimpleImageButton::keyPressed(const juce::KeyPress& key)
 {
+    if (onStep && (key == juce::KeyPress::upKey || key == juce::KeyPress::leftKey))
+    {
+        onStep(-1);
+        return true;
+    }
+    if (onStep && (key == juce::KeyPress::downKey || key == juce::KeyPress::rightKey))
+    {
+        onStep(1);
+        return true;
+    }
     if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
         return false;
     if (onClick)
+    {
+        const juce::Component::SafePointer<SimpleImageButton> alive(this);
+        keyboardClick = true;
         onClick();
+        if (alive != nullptr)
+            keyboardClick = false;
+    }
     return true;
 }
 

@@ -17,6 +17,12 @@ public:
 
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
+    // With the keyboard focus, the up and left arrows give -1, the down and right arrows +1; the
+    // keys do nothing while it is empty.
+    std::function<void(int)> onStep;
+
+    // True while onClick runs for Return or Space rather than for the pointer.
+    bool isKeyboardClick() const { return keyboardClick; }
 
     void setImages(const juce::Image& normal, const juce::Image& down);
     void setText(const juce::String& newText);
@@ -57,6 +63,7 @@ private:
     bool isDown = false;
     bool focusRing = false;
     bool dropTarget = false;
+    bool keyboardClick = false;
     juce::String text;
     juce::Colour textColours[2];
     juce::Font font;

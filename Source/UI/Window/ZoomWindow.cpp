@@ -39,6 +39,9 @@ ZoomWindow::ZoomWindow(const juce::String& name, juce::PropertiesFile* settingsF
 {
     setUsingNativeTitleBar(false);
     setResizable(true, true);
+    // The window passes the keys to its content: when it is activated, the control that had the
+    // focus keeps it instead of the window taking it.
+    setWantsKeyboardFocus(false);
 
     auto maximumWidth = 2 * width;
     auto maximumHeight = 2 * height;
