@@ -71,7 +71,7 @@ TEST_F(MainComponentTest, ARefreshInTheSamePassReloadsFromTheServiceInsteadOfThe
                            [&](const ParameterValue& value) { heard.push_back(value.value); });
     heard.clear();
     ParameterValue held;
-    ASSERT_TRUE(rig.service.getParameterValue(Lowrig::PercentA, held).ok);
+    ASSERT_TRUE(rig.service().getParameterValue(Lowrig::PercentA, held).ok);
 
     main->parameterChanged(Lowrig::PercentA, {ParameterValue::Float, 0.123});
     main->dataRefreshed();
@@ -234,7 +234,7 @@ TEST_F(MainComponentTest, TheWheelAndTheKeysSendOneStepOfTheParameter)
             [&]
             {
                 ParameterValue held;
-                return rig.service.getParameterValue(c.id, held).ok && held.value == float(middle);
+                return rig.service().getParameterValue(c.id, held).ok && held.value == float(middle);
             }));
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
         c.act(*child(c.control));
@@ -330,7 +330,7 @@ TEST_F(MainComponentTest, DraggingKnobBToTheTopSendsOneAndTheKnobShowsItsLastPos
     EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::PercentB, 1.0f); }));
     ParameterValue held;
     EXPECT_TRUE(dispatchUntil(
-        [&] { return rig.service.getParameterValue(Lowrig::PercentB, held).ok && held.value == 1.0; }));
+        [&] { return rig.service().getParameterValue(Lowrig::PercentB, held).ok && held.value == 1.0; }));
     EXPECT_DOUBLE_EQ(knob.getValue(), 1.0);
 }
 
@@ -549,7 +549,7 @@ TEST_F(MainComponentTest, ABackupsProgressReachesTheOverlaysBarFromTheWorkerThre
     rig.device.setReplyLatencyMs(1);
     auto& overlay = widget<OverlayComponent>("overlay");
     std::atomic<bool> done{false};
-    ASSERT_TRUE(rig.service
+    ASSERT_TRUE(rig.service()
                     .beginBackup([this](double progress) { main->reportProgress(progress); },
                                  [&done](const Tolvane::TolvaneData::LowrigArchive&) { done = true; })
                     .ok);
@@ -560,4 +560,39 @@ TEST_F(MainComponentTest, ABackupsProgressReachesTheOverlaysBarFromTheWorkerThre
     EXPECT_TRUE(overlay.getSpinner().isVisible());
     EXPECT_TRUE(overlay.getProgressBar().isVisible());
     EXPECT_TRUE(dispatchUntil([&] { return done && !overlay.isVisible(); }, std::chrono::seconds(30)));
+}
+
+class RefusedReadTest : public MainComponentTest
+{
+protected:
+    static Simulation::SimulatedLowrigConfig refusingTheFirstRead()
+    {
+        Simulation::SimulatedLowrigConfig config;
+        config.refusedRead = 1;
+        return config;
+    }
+    RefusedReadTest() : MainComponentTest(refusingTheFirstRead()) {}
+};
+
+TEST_F(RefusedReadTest, TheOverlaySaysTheEditorIsRetryingAndTheRetryAtTheShippedWaitReadsTheDevice)
+{
+    rig.device.setCabinetName(1, "Retried 6x10");
+    create();
+    rig.connect();
+    auto& overlay = widget<OverlayComponent>("overlay");
+    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine1() == "Error:"; }));
+    rig.scan();
+    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine2().endsWith("\nRetrying..."); }));
+    EXPECT_FALSE(overlay.getSpinner().isVisible());
+
+    // Scanned as the editor's timer does, until the retry a second later has read the device.
+    ASSERT_TRUE(pollUntil([&] { return !overlay.isVisible(); }, std::chrono::seconds(10),
+                          [&]
+                          {
+                              rig.scan();
+                              juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+                          }));
+    EXPECT_EQ(rig.service().getCabinetName(1), "Retried 6x10");
+    EXPECT_TRUE(
+        dispatchUntil([&] { return widget<SimpleImageButton>("cabinet1").getText() == "Retried 6x10"; }));
 }

@@ -63,6 +63,15 @@ TEST(StatusPresentation, NotConnectedNamesTheUdevRuleWhenTheDeviceMayNotBeOpened
     EXPECT_EQ(statusViewFor(State::Idle, {}, true).text, "");
 }
 
+TEST(StatusPresentation, APendingRetryIsSaidAfterTheErrorAndInsteadOfHowToConnect)
+{
+    EXPECT_EQ(statusViewFor(State::ErrorState, "Timeout", false, true).text, "Error:\nTimeout\nRetrying...");
+    EXPECT_EQ(statusViewFor(State::NotConnected, {}, false, true).text, "Not Connected\nRetrying...");
+    EXPECT_EQ(statusViewFor(State::NotConnected, {}, true, true).text, "Not Connected\nRetrying...");
+    EXPECT_EQ(statusViewFor(State::Idle, {}, false, true).text, "");
+    EXPECT_EQ(statusViewFor(State::Refreshing, {}, false, true).text, "Refreshing...");
+}
+
 TEST(StatusPresentation, BeforeTheVersionsAreReadTheLineShowsTheEditorOnlyAndNamesTheSimulatedDevice)
 {
     Tolvane::TolvaneData::FirmwareVersionInfo unread;

@@ -152,6 +152,10 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     {
         markDirty(StatusDirty);
     };
+    retryPendingChanged = [this]
+    {
+        markDirty(StatusDirty);
+    };
     parameterChanged = [this](LowrigParamID id, const ParameterValue& value)
     {
         {

@@ -47,8 +47,8 @@ void MainComponent::showStatus(double progress)
     const auto state = service->getState();
     const auto lacksPermission =
         service->getUnopenedDevice() == Lowrig::LowrigEditorService::UnopenedDevice::AccessDenied;
-    const auto view =
-        statusViewFor(state, juce::String::fromUTF8(service->getErrorMessage().c_str()), lacksPermission);
+    const auto view = statusViewFor(state, juce::String::fromUTF8(service->getErrorMessage().c_str()),
+                                    lacksPermission, service->isRetryPending());
 
     const auto attention = state == State::FirmwareUpdateRequired;
     menuButton->setTextColours(juce::Colour(attention ? menuAttentionTextColour : menuTextColour),
@@ -70,9 +70,6 @@ void MainComponent::showVersion()
     Tolvane::TolvaneData::FirmwareVersionInfo version;
     const auto hasDevice = service->getFirmwareVersionInfo(version);
     const auto line = versionLine(hasDevice, version, deviceNotice.simulated);
-    // Logged when it changes, so that a script driving the window can read it.
-    if (line != statusLine->getText())
-        Tolvane::logMessage(Tolvane::Info, "Version line: %s", line.toRawUTF8());
     statusLine->setText(line);
     statusLine->repaint();
 }
