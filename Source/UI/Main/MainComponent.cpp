@@ -2,6 +2,7 @@
 
 #include "UI/Main/MainComponent.h"
 
+#include "Bundles/JuceText.h"
 #include "Bundles/SafetyBackups.h"
 #include "UI/Main/StatusPresentation.h"
 #include "UI/Overlay/OverlayComponent.h"
@@ -54,8 +55,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
                                              : std::make_unique<SystemFileDialogs>()),
       builtInFirmwareAllowed(options.builtInFirmwareAllowed),
       backupsFolder(options.backupsFolder != juce::File() ? options.backupsFolder
-                                                          : defaultBackupsFolder(settingsFile)),
-      callbackGuard(std::make_shared<CallbackGuard<MainComponent>>(*this))
+                                                          : defaultBackupsFolder(settingsFile))
 {
     setLookAndFeel(skinLook.get());
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
@@ -162,7 +162,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
             std::lock_guard<std::mutex> guard(pendingLock);
             pendingValues[id] = value;
         }
-        triggerAsyncUpdate();
+        requestUpdatePass();
     };
 
     applyFocusOrder();
@@ -175,9 +175,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
 
 MainComponent::~MainComponent()
 {
-    callbackGuard->close();
     service->removeListener(this);
-    cancelPendingUpdate();
     tooltips.reset();
     setLookAndFeel(nullptr);
 }
@@ -241,7 +239,7 @@ void MainComponent::markDirty(int32_t kinds)
         std::lock_guard<std::mutex> guard(pendingLock);
         dirtyFlags |= kinds;
     }
-    triggerAsyncUpdate();
+    requestUpdatePass();
 }
 
 void MainComponent::reportProgress(double progress)
@@ -251,7 +249,7 @@ void MainComponent::reportProgress(double progress)
         progressValue = progress;
         dirtyFlags |= StatusDirty;
     }
-    triggerAsyncUpdate();
+    requestUpdatePass();
 }
 
 bool MainComponent::setParameter(LowrigParamID id, const ParameterValue& value)
@@ -273,14 +271,23 @@ void MainComponent::setError(const char* format, ...)
         std::vsnprintf(buffer, sizeof(buffer), format, arguments);
         va_end(arguments);
     }
-    postToMessageThread([this, message = juce::String::fromUTF8(buffer)] { alerts.showError(message); });
+    postToMessageThread([this, message = Lowrig::juceText(buffer, "Error message")]
+                        { alerts.showError(message); });
 }
 
 void MainComponent::postToMessageThread(std::function<void()> function)
 {
-    {
-        std::lock_guard<std::mutex> guard(pendingLock);
-        pendingCalls.push_back(std::move(function));
-    }
-    triggerAsyncUpdate();
+    anchor.post([function = std::move(function)](MainComponent&) { function(); });
+}
+
+void MainComponent::requestUpdatePass()
+{
+    if (updatePassPosted.exchange(true))
+        return;
+    anchor.post(
+        [](MainComponent& main)
+        {
+            main.updatePassPosted = false;
+            main.statusUpdate();
+        });
 }

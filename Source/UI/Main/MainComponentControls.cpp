@@ -2,6 +2,7 @@
 // its parameter's info, turns gestures into setParameter calls (only when the value changes) and
 // shows reported values through its value listener.
 
+#include "Bundles/JuceText.h"
 #include "UI/Main/ControlValues.h"
 #include "UI/Main/MainComponent.h"
 
@@ -59,7 +60,7 @@ SimpleImageButton* newSelectorButton()
 juce::String choiceName(const ParameterInfo& info, double value)
 {
     const auto index = choiceIndex(info, value);
-    return index ? juce::String::fromUTF8(info.choices[*index].name.c_str()) : juce::String();
+    return index ? Lowrig::juceText(info.choices[*index].name, "Choice name") : juce::String();
 }
 
 // What a control is called in its tooltip and by screen readers, as the panel's captions name it.
@@ -290,7 +291,7 @@ void MainComponent::addCabinetButton(unsigned slot, const LowrigSkin::Rect& boun
     cabinetRefreshers.push_back(
         [this, button, slot]
         {
-            button->setText(juce::String::fromUTF8(service->getCabinetName(slot).c_str()));
+            button->setText(Lowrig::juceText(service->getCabinetName(slot), "Cabinet name"));
             button->repaint();
         });
 }
