@@ -8,6 +8,7 @@ set(LOWRIG_LIBRARIES
   DataFiles
   Bundles
   CabinetImport
+  ResponsePlot
   BuiltInData
   EditorService
   SimulatedDevice
@@ -26,6 +27,7 @@ set(LOWRIG_USES_DeviceProtocol Core DeviceLink DeviceData)
 set(LOWRIG_USES_DataFiles Core DeviceData)
 set(LOWRIG_USES_Bundles Core DeviceData DataFiles JuceModules)
 set(LOWRIG_USES_CabinetImport Core DeviceData DataFiles BuiltInData)
+set(LOWRIG_USES_ResponsePlot JuceModules)
 set(LOWRIG_USES_BuiltInData "")
 set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)

@@ -445,6 +445,28 @@ TEST_F(MainComponentTest, CabinetButtonsAreEmptyBeforeTheFirstPassAndShowTheName
         dispatchUntil([&] { return widget<SimpleImageButton>("cabinet1").getText() == "Fridge 8x10"; }));
 }
 
+TEST_F(MainComponentTest, CabinetNamesThatAreNotUtf8ShowAReplacementCharacterForEachBadSequence)
+{
+    const auto bytesOf = [](const char* name)
+    {
+        juce::MemoryBlock bytes;
+        juce::File(juce::String(std::getenv("LOWRIG_TEST_DATA")))
+            .getChildFile("Names")
+            .getChildFile(name)
+            .loadFileAsData(bytes);
+        return std::string(static_cast<const char*>(bytes.getData()), bytes.getSize());
+    };
+    rig.device.setCabinetName(0, bytesOf("names-not-utf8-juce-string-heap-overflow.bin"));
+    rig.device.setCabinetName(1, bytesOf("names-not-utf8-json-output-not-utf8.bin"));
+    createConnected();
+    // As Python's bytes.decode("utf-8", "replace") reads the two files.
+    EXPECT_EQ(widget<SimpleImageButton>("cabinet0").getText(),
+              juce::String(juce::CharPointer_UTF8("ab\xEF\xBF\xBD\xEF\xBF\xBD"
+                                                  "cdefghijklmnopqrstuvwxyz0123456789ABCDEF")));
+    EXPECT_EQ(widget<SimpleImageButton>("cabinet1").getText(),
+              juce::String(juce::CharPointer_UTF8("Bass\xEF\xBF\xBD")));
+}
+
 TEST_F(MainComponentTest, AfterTheRefreshTheControlsShowTheDeviceAndTheOverlayIsGone)
 {
     createConnected();

@@ -27,10 +27,16 @@ bool readCabinet(const juce::File& file, Cabinet& cabinet, int32_t* index)
     return true;
 }
 
-bool loadCabinetForImport(const juce::File& source, Cabinet& cabinet)
+bool loadCabinetForImport(const juce::File& source, const FittingSteps& steps, Cabinet& cabinet)
 {
     if (source.hasFileExtension("cab"))
     {
+        if (changesTheImport(steps))
+        {
+            fail("cannot fit " + source.getFullPathName().toStdString() +
+                 ": the fitting steps apply to WAV and AIFF files, not to a cabinet file");
+            return false;
+        }
         if (!readCabinet(source, cabinet, nullptr))
             return false;
         if (!hasOnlyFiniteSamples(cabinet))
@@ -46,7 +52,7 @@ bool loadCabinetForImport(const juce::File& source, Cabinet& cabinet)
         fail("cannot open " + source.getFullPathName().toStdString() + ": no such file");
         return false;
     }
-    const Result result = importCabinet(source.getFullPathName().toRawUTF8(), cabinet.samples);
+    const Result result = importCabinet(source.getFullPathName().toRawUTF8(), steps, cabinet.samples);
     if (!result.ok)
     {
         fail("cannot import " + source.getFullPathName().toStdString() +

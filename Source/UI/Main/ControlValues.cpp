@@ -1,5 +1,7 @@
 #include "UI/Main/ControlValues.h"
 
+#include "Bundles/JuceText.h"
+
 #include "UI/Widgets/GestureSteps.h"
 
 #include <cmath>
@@ -28,7 +30,7 @@ double steppedValue(const ParameterInfo& info, double value)
 juce::String displayText(const ParameterInfo& info, double value)
 {
     const auto shown = roundedToStep(value, 0.0, valueStep(info));
-    return juce::String::fromUTF8(Lowrig::LowrigParamMap::formatValue(info, shown).c_str());
+    return Lowrig::juceText(Lowrig::LowrigParamMap::formatValue(info, shown), "Parameter value");
 }
 
 std::optional<double> typedValue(const ParameterInfo& info, const juce::String& text)
@@ -36,7 +38,7 @@ std::optional<double> typedValue(const ParameterInfo& info, const juce::String& 
     auto number = text.trim();
     if (info.units.has_value())
     {
-        const auto units = juce::String::fromUTF8(info.units->c_str());
+        const auto units = Lowrig::juceText(*info.units, "Parameter units");
         if (units.isNotEmpty() && number.endsWithIgnoreCase(units))
             number = number.dropLastCharacters(units.length()).trimEnd();
     }
@@ -58,7 +60,7 @@ juce::PopupMenu choiceMenu(const ParameterInfo& info, double currentValue)
     {
         const auto& choice = info.choices[i];
         const auto current = static_cast<int64_t>(choice.value.value) == static_cast<int64_t>(currentValue);
-        menu.addItem(static_cast<int>(i) + 1, juce::String::fromUTF8(choice.name.c_str()), true, current);
+        menu.addItem(static_cast<int>(i) + 1, Lowrig::juceText(choice.name, "Choice name"), true, current);
     }
     return menu;
 }

@@ -2,6 +2,7 @@
 
 #include "UI/Main/MainComponent.h"
 
+#include "Bundles/JuceText.h"
 #include "Bundles/SafetyBackups.h"
 #include "UI/Main/StatusPresentation.h"
 #include "UI/Overlay/OverlayComponent.h"
@@ -252,7 +253,8 @@ void MainComponent::setError(const char* format, ...)
         std::vsnprintf(buffer, sizeof(buffer), format, arguments);
         va_end(arguments);
     }
-    postToMessageThread([this, message = juce::String::fromUTF8(buffer)] { alerts.showError(message); });
+    postToMessageThread([this, message = Lowrig::juceText(buffer, "Error message")]
+                        { alerts.showError(message); });
 }
 
 void MainComponent::postToMessageThread(std::function<void()> function)

@@ -2,6 +2,7 @@
 // its parameter's info, turns gestures into setParameter calls (only when the value changes) and
 // shows reported values through its value listener.
 
+#include "Bundles/JuceText.h"
 #include "UI/Main/ControlValues.h"
 #include "UI/Main/MainComponent.h"
 
@@ -56,7 +57,7 @@ juce::String choiceName(const ParameterInfo& info, double value)
 {
     for (const auto& choice : info.choices)
         if (static_cast<int64_t>(choice.value.value) == static_cast<int64_t>(value))
-            return juce::String::fromUTF8(choice.name.c_str());
+            return Lowrig::juceText(choice.name, "Choice name");
     return {};
 }
 
@@ -270,7 +271,7 @@ void MainComponent::addCabinetButton(unsigned slot, const LowrigSkin::Rect& boun
     cabinetRefreshers.push_back(
         [this, button, slot]
         {
-            button->setText(juce::String::fromUTF8(service->getCabinetName(slot).c_str()));
+            button->setText(Lowrig::juceText(service->getCabinetName(slot), "Cabinet name"));
             button->repaint();
         });
 }

@@ -8,6 +8,7 @@
 #include "BuiltInData/BuiltInData.h"
 #include "Bundles/BackupArchive.h"
 #include "Bundles/IOUtils.h"
+#include "Bundles/JuceText.h"
 #include "Bundles/SafetyBackups.h"
 #include "CabinetImport/UserCabinetImporter.h"
 #include "DataFiles/TolvaneDataFile.h"
@@ -158,7 +159,8 @@ void MainComponent::restoreEnded(const LowrigEditorService::RestoreReport& repor
     }
     TOLVANE_ERROR("Restore failed");
     juce::String message = "The restore stopped before it was complete.\nWritten to the device: " +
-                           juce::String(LowrigEditorService::describeWritten(report)) + ".";
+                           Lowrig::juceText(LowrigEditorService::describeWritten(report), "Restore report") +
+                           ".";
     if (!chosen(safetyBackup))
     {
         alerts.showError(message);

@@ -2,6 +2,7 @@
 // pass under pendingLock, then shows the status, the version line, the routing and the values, and
 // runs the queued functions.
 
+#include "Bundles/JuceText.h"
 #include "UI/Main/MainComponent.h"
 
 #include "UI/Main/RoutingPath.h"
@@ -47,7 +48,7 @@ void MainComponent::showStatus(double progress)
     const auto state = service->getState();
     const auto lacksPermission =
         service->getUnopenedDevice() == Lowrig::LowrigEditorService::UnopenedDevice::AccessDenied;
-    const auto view = statusViewFor(state, juce::String::fromUTF8(service->getErrorMessage().c_str()),
+    const auto view = statusViewFor(state, Lowrig::juceText(service->getErrorMessage(), "Error message"),
                                     lacksPermission, service->isRetryPending());
 
     const auto attention = state == State::FirmwareUpdateRequired;
