@@ -123,10 +123,10 @@ TEST(ReadTransfer, RequestNamesTypeAndIndexAndEveryChunkIsAcknowledged)
 
 TEST(ReadTransfer, EachChunkHasTheTransactionTimeoutOfItsOwn)
 {
-    // 19 exchanges of 30 ms: the whole read takes longer than the timeout, each step far less.
+    // 19 exchanges of 80 ms: the whole read takes longer than the timeout, each step far less.
     Simulation::SimulatedLowrigConfig config;
-    config.replyLatencyMs = 15;
-    ProtocolHarness h({250, 1}, 2, config);
+    config.replyLatencyMs = 40;
+    ProtocolHarness h({600, 1}, 2, config);
     const auto block = countingBytes(1024);
     h.device.defineBlock(testBlockType, 1, block);
     std::vector<uint8_t> buffer(1024);
