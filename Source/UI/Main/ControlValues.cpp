@@ -53,14 +53,20 @@ std::optional<double> typedValue(const ParameterInfo& info, const juce::String& 
     return steppedValue(info, parsed / scale);
 }
 
+std::optional<size_t> choiceIndex(const ParameterInfo& info, double value)
+{
+    for (size_t i = 0; i < info.choices.size(); ++i)
+        if (static_cast<int64_t>(info.choices[i].value.value) == static_cast<int64_t>(value))
+            return i;
+    return std::nullopt;
+}
+
 juce::PopupMenu choiceMenu(const ParameterInfo& info, double currentValue)
 {
     juce::PopupMenu menu;
+    const auto current = choiceIndex(info, currentValue);
     for (size_t i = 0; i < info.choices.size(); ++i)
-    {
-        const auto& choice = info.choices[i];
-        const auto current = static_cast<int64_t>(choice.value.value) == static_cast<int64_t>(currentValue);
-        menu.addItem(static_cast<int>(i) + 1, Lowrig::juceText(choice.name, "Choice name"), true, current);
-    }
+        menu.addItem(static_cast<int>(i) + 1, Lowrig::juceText(info.choices[i].name, "Choice name"), true,
+                     current == i);
     return menu;
 }

@@ -10,6 +10,7 @@
 #include "UI/Widgets/DragBar.h"
 #include "UI/Widgets/HoverTooltips.h"
 #include "UI/Widgets/PaintAdapter.h"
+#include "UI/Widgets/SimpleImageButton.h"
 #include "UI/Widgets/SimpleLabel.h"
 #include "UI/Widgets/SkinLookAndFeel.h"
 #include "UI/Widgets/StaticImage.h"
@@ -40,10 +41,11 @@ juce::File defaultBackupsFolder(juce::PropertiesFile* settings)
     return settings != nullptr ? Lowrig::safetyBackupsFolder(settings->getFile()) : juce::File();
 }
 
-// Tab visits the controls in reading order: the title bar, the upper controls, the slot rows.
-const char* const focusOrder[] = {"menu", "maximise", "minimise", "close",   "519", "512",
-                                  "520",  "518",      "517",      "516",     "515", "cabinet2",
-                                  "514",  "cabinet1", "513",      "cabinet0"};
+// Tab visits the controls in reading order: MENU, the upper controls, the slot rows; the window's
+// own buttons come last.
+const char* const focusOrder[] = {"menu",     "519",      "512",      "520",  "518",      "517",
+                                  "516",      "515",      "cabinet2", "514",  "cabinet1", "513",
+                                  "cabinet0", "maximise", "minimise", "close"};
 } // namespace
 
 MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService,
@@ -57,6 +59,8 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
 {
     setLookAndFeel(skinLook.get());
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+    // The window gives the focus here when it opens, so that the first Tab reaches the first control.
+    setWantsKeyboardFocus(true);
 
     // Built first, added last, so that it covers everything built in between.
     auto newOverlay = std::make_unique<OverlayComponent>();
@@ -185,6 +189,23 @@ void MainComponent::applyFocusOrder()
             child->setWantsKeyboardFocus(true);
             child->setExplicitFocusOrder(order++);
         }
+}
+
+bool MainComponent::keyPressed(const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress('q', juce::ModifierKeys::commandModifier, 0))
+    {
+        if (auto* close = dynamic_cast<SimpleImageButton*>(findChildWithID("close")); close && close->onClick)
+            close->onClick();
+        return true;
+    }
+    if (key.getKeyCode() != juce::KeyPress::tabKey || !hasKeyboardFocus(false))
+        return false;
+    // Moving on from the last control reaches the first; moving back from the first, the last.
+    const auto forwards = !key.getModifiers().isShiftDown();
+    if (auto* from = findChildWithID(forwards ? focusOrder[std::size(focusOrder) - 1] : focusOrder[0]))
+        from->moveKeyboardFocusToSibling(forwards);
+    return true;
 }
 
 void MainComponent::setDeviceNotice(DeviceNotice notice)

@@ -104,6 +104,9 @@ public:
 
     void paint(juce::Graphics&) override {}
     void resized() override {}
+    // Ctrl+Q quits as the close button does. Holding the focus itself (as when the window opens),
+    // Tab gives it to the first control, Shift+Tab to the last.
+    bool keyPressed(const juce::KeyPress& key) override;
 
     // A WAV, AIFF or cabinet file dropped onto a cabinet button is imported into that slot.
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
@@ -195,7 +198,7 @@ private:
     SimpleTextButton* menuButton = nullptr;
     SimpleLabel* statusLine = nullptr;
     // Cabinet buttons by slot; owned by controls.
-    std::vector<juce::Component*> cabinetButtons;
+    std::vector<SimpleImageButton*> cabinetButtons;
 
     std::unique_ptr<FileDialogs> fileDialogs;
     const bool builtInFirmwareAllowed;
