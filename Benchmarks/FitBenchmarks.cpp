@@ -5,6 +5,7 @@
 #include "CabinetImport/FactoryReference.h"
 #include "CabinetImport/ImpulseAnalysis.h"
 #include "CabinetImport/ImpulseFitting.h"
+#include "ResponsePlot/ResponseAxis.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,18 +37,11 @@ ImpulseSource cabinetLikeSource()
     return source;
 }
 
-std::vector<double> previewPoints()
-{
-    std::vector<double> points;
-    for (int i = 0; i < 512; ++i)
-        points.push_back(20.0 * std::pow(1000.0, i / 511.0));
-    return points;
-}
-
 void fitAndAnalyse(benchmark::State& state, const FittingSteps& steps)
 {
     const ImpulseSource source = cabinetLikeSource();
-    const auto points = previewPoints();
+    // As many points as the window's preview draws.
+    const auto points = ResponseAxis::plotFrequencies(400);
     const double reference = factoryCabinetLevelDb();
     for (auto _ : state)
     {

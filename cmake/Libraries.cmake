@@ -35,7 +35,7 @@ set(LOWRIG_USES_JuceModules "")
 set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice JuceModules)
 set(LOWRIG_USES_Launch EditorService DeviceBackend)
 set(LOWRIG_USES_UpdateCheck Core JuceModules)
-set(LOWRIG_USES_UI DataFiles Bundles CabinetImport BuiltInData EditorService JuceModules)
+set(LOWRIG_USES_UI DataFiles Bundles CabinetImport ResponsePlot BuiltInData EditorService JuceModules)
 set(LOWRIG_USES_Scripting Core UI JuceModules)
 set(LOWRIG_USES_App Core EditorService DeviceBackend Launch UpdateCheck UI Bundles JuceModules)
 
