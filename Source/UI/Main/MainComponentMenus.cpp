@@ -10,6 +10,9 @@ using State = Lowrig::LowrigEditorService::State;
 
 namespace
 {
+// After "From File..." (1) and the factory cabinets (2 on).
+constexpr int saveCabinetItem = 100;
+
 bool isCabinetSource(const juce::File& file)
 {
     return file.hasFileExtension("wav;aif;aiff;cab");
@@ -84,13 +87,14 @@ void MainComponent::runFileMenuItem(int item)
 
 void MainComponent::showCabinetMenu(unsigned slot)
 {
-    if (fileDialogs->isOpen())
+    if (fileDialogs->isOpen() || importPreview != nullptr)
         return;
     juce::PopupMenu menu;
     menu.addItem(1, "From File...");
     const auto& factory = LowrigBuiltInData::factoryCabinets();
     for (size_t i = 0; i < factory.size(); ++i)
         menu.addItem(static_cast<int>(i) + 2, factory[i].name);
+    menu.addItem(saveCabinetItem, "Save to File...", service->getState() == State::Idle);
     auto* button = cabinetButtons.at(slot);
     menu.showMenuAsync(below(button).withMinimumWidth(button->getWidth()),
                        [alive = juce::Component::SafePointer<MainComponent>(this), slot](int item)
@@ -99,6 +103,8 @@ void MainComponent::showCabinetMenu(unsigned slot)
                                return;
                            if (item == 1)
                                alive->chooseCabinetFile(slot);
+                           else if (item == saveCabinetItem)
+                               alive->chooseCabinetSaveTarget(slot);
                            else
                                alive->sendFactoryCabinet(slot, static_cast<size_t>(item - 2));
                        });
@@ -121,7 +127,8 @@ void MainComponent::filesDropped(const juce::StringArray& files, int x, int y)
 {
     const int slot = cabinetSlotAt({x, y});
     // The overlay covers the buttons unless the device is idle.
-    if (slot < 0 || !isInterestedInFileDrag(files) || service->getState() != State::Idle)
+    if (slot < 0 || !isInterestedInFileDrag(files) || service->getState() != State::Idle ||
+        importPreview != nullptr)
         return;
     importCabinetFile(static_cast<unsigned>(slot), juce::File(files[0]));
 }

@@ -326,27 +326,31 @@ void ImportPreviewPanel::paintOverChildren(juce::Graphics& g)
 
 void ImportPreviewPanel::resized()
 {
-    auto area = getLocalBounds().reduced(12);
-    title.setBounds(area.removeFromTop(22));
+    const int rowHeight = 24;
+    auto area = getLocalBounds().reduced(10);
+    title.setBounds(area.removeFromTop(20));
     area.removeFromTop(4);
-    auto upper = area.removeFromTop(228);
-    figures->setBounds(upper.removeFromRight(200).withTrimmedLeft(12));
-    plot->setBounds(upper);
-    area.removeFromTop(8);
     auto buttons = area.removeFromBottom(26);
     cancelButton.setBounds(buttons.removeFromRight(90));
     buttons.removeFromRight(8);
     sendButton.setBounds(buttons.removeFromRight(130));
+    area.removeFromBottom(6);
+    auto stepArea = area.removeFromBottom(3 * rowHeight);
+    area.removeFromBottom(6);
+    figures->setBounds(area.removeFromRight(200).withTrimmedLeft(12));
+    plot->setBounds(area);
 
-    const int rowHeight = 24;
-    auto left = area.removeFromLeft(area.getWidth() / 2);
+    auto left = stepArea.removeFromLeft(stepArea.getWidth() / 2);
     trim.setBounds(left.removeFromTop(rowHeight));
     auto fadeRow = left.removeFromTop(rowHeight);
     fade.setBounds(fadeRow.removeFromLeft(130));
     fadeLength.setBounds(fadeRow);
     minimumPhase.setBounds(left.removeFromTop(rowHeight));
-    auto right = area.withTrimmedLeft(80);
-    matchLevel.setBounds(right.removeFromTop(rowHeight).withX(area.getX() + 12).withRight(area.getRight()));
-    channel.setBounds(right.removeFromTop(rowHeight).reduced(0, 2));
-    reference.setBounds(right.removeFromTop(rowHeight).reduced(0, 2));
+    matchLevel.setBounds(stepArea.removeFromTop(rowHeight).withTrimmedLeft(12));
+    const auto listArea = [&stepArea]
+    {
+        return stepArea.removeFromTop(rowHeight).withTrimmedLeft(80).reduced(0, 2);
+    };
+    channel.setBounds(listArea());
+    reference.setBounds(listArea());
 }
