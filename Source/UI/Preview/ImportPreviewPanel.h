@@ -2,7 +2,6 @@
 
 #include "CabinetImport/ImpulseAnalysis.h"
 #include "CabinetImport/ImpulseFitting.h"
-#include "DeviceData/TolvaneData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
