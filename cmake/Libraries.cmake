@@ -13,6 +13,7 @@ set(LOWRIG_LIBRARIES
   EditorService
   SimulatedDevice
   JuceModules
+  GUIThread
   DeviceBackend
   Launch
   UpdateCheck
@@ -32,12 +33,13 @@ set(LOWRIG_USES_BuiltInData "")
 set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
 set(LOWRIG_USES_JuceModules "")
+set(LOWRIG_USES_GUIThread JuceModules)
 set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice JuceModules)
 set(LOWRIG_USES_Launch EditorService DeviceBackend)
-set(LOWRIG_USES_UpdateCheck Core JuceModules)
-set(LOWRIG_USES_UI DataFiles Bundles CabinetImport ResponsePlot BuiltInData EditorService JuceModules)
+set(LOWRIG_USES_UpdateCheck Core GUIThread JuceModules)
+set(LOWRIG_USES_UI DataFiles Bundles CabinetImport ResponsePlot BuiltInData EditorService GUIThread JuceModules)
 set(LOWRIG_USES_Scripting Core UI JuceModules)
-set(LOWRIG_USES_App Core EditorService DeviceBackend Launch UpdateCheck UI Bundles JuceModules)
+set(LOWRIG_USES_App Core EditorService DeviceBackend Launch GUIThread UpdateCheck UI Bundles JuceModules)
 
 # Each library publishes an include root holding only a link to its own folder, so that
 # "DeviceLink/USBDeviceManager.h" is found only by code that links DeviceLink.

@@ -333,8 +333,8 @@ LowrigEditorService::KeepBackupFunction safetyBackupKeeper(std::shared_ptr<Resto
 {
     return [outcome, &session](const LowrigArchive& device)
     {
-        const juce::File folder = Lowrig::safetyBackupsFolder(settingsFileLocation(
-            settingsOptions(), juce::String::fromUTF8(launchOptions().configHome.c_str())));
+        const juce::File folder =
+            Lowrig::safetyBackupsFolder(settingsFileLocation(settingsOptions(), launchOptions().configHome));
         juce::File saved;
         const Result result = Lowrig::saveSafetyBackup(folder, device, saved);
         {

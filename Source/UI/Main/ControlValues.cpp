@@ -1,5 +1,7 @@
 #include "UI/Main/ControlValues.h"
 
+#include "Bundles/JuceText.h"
+
 #include "UI/Widgets/GestureSteps.h"
 
 #include <cmath>
@@ -28,7 +30,7 @@ double steppedValue(const ParameterInfo& info, double value)
 juce::String displayText(const ParameterInfo& info, double value)
 {
     const auto shown = roundedToStep(value, 0.0, valueStep(info));
-    return juce::String::fromUTF8(Lowrig::LowrigParamMap::formatValue(info, shown).c_str());
+    return Lowrig::juceText(Lowrig::LowrigParamMap::formatValue(info, shown), "Parameter value");
 }
 
 std::optional<double> typedValue(const ParameterInfo& info, const juce::String& text)
@@ -36,7 +38,7 @@ std::optional<double> typedValue(const ParameterInfo& info, const juce::String& 
     auto number = text.trim();
     if (info.units.has_value())
     {
-        const auto units = juce::String::fromUTF8(info.units->c_str());
+        const auto units = Lowrig::juceText(*info.units, "Parameter units");
         if (units.isNotEmpty() && number.endsWithIgnoreCase(units))
             number = number.dropLastCharacters(units.length()).trimEnd();
     }
@@ -51,14 +53,20 @@ std::optional<double> typedValue(const ParameterInfo& info, const juce::String& 
     return steppedValue(info, parsed / scale);
 }
 
+std::optional<size_t> choiceIndex(const ParameterInfo& info, double value)
+{
+    for (size_t i = 0; i < info.choices.size(); ++i)
+        if (static_cast<int64_t>(info.choices[i].value.value) == static_cast<int64_t>(value))
+            return i;
+    return std::nullopt;
+}
+
 juce::PopupMenu choiceMenu(const ParameterInfo& info, double currentValue)
 {
     juce::PopupMenu menu;
+    const auto current = choiceIndex(info, currentValue);
     for (size_t i = 0; i < info.choices.size(); ++i)
-    {
-        const auto& choice = info.choices[i];
-        const auto current = static_cast<int64_t>(choice.value.value) == static_cast<int64_t>(currentValue);
-        menu.addItem(static_cast<int>(i) + 1, juce::String::fromUTF8(choice.name.c_str()), true, current);
-    }
+        menu.addItem(static_cast<int>(i) + 1, Lowrig::juceText(info.choices[i].name, "Choice name"), true,
+                     current == i);
     return menu;
 }

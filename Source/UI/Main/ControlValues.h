@@ -20,5 +20,9 @@ juce::String displayText(const Lowrig::ParameterInfo& info, double value);
 // number ("-3,5 dB").
 std::optional<double> typedValue(const Lowrig::ParameterInfo& info, const juce::String& text);
 
+// The place in the parameter's choices of the first one whose value has the same integer part as
+// value; nothing when none has.
+std::optional<size_t> choiceIndex(const Lowrig::ParameterInfo& info, double value);
+
 // The pop-up of a choice parameter: one item per choice (ids 1, 2, ...), the current one ticked.
 juce::PopupMenu choiceMenu(const Lowrig::ParameterInfo& info, double currentValue);

@@ -2,6 +2,7 @@
 
 #include "UI/Main/MainComponent.h"
 
+#include "Bundles/JuceText.h"
 #include "Bundles/SafetyBackups.h"
 #include "UI/Main/StatusPresentation.h"
 #include "UI/Overlay/OverlayComponent.h"
@@ -10,6 +11,7 @@
 #include "UI/Widgets/DragBar.h"
 #include "UI/Widgets/HoverTooltips.h"
 #include "UI/Widgets/PaintAdapter.h"
+#include "UI/Widgets/SimpleImageButton.h"
 #include "UI/Widgets/SimpleLabel.h"
 #include "UI/Widgets/SkinLookAndFeel.h"
 #include "UI/Widgets/StaticImage.h"
@@ -40,10 +42,11 @@ juce::File defaultBackupsFolder(juce::PropertiesFile* settings)
     return settings != nullptr ? Lowrig::safetyBackupsFolder(settings->getFile()) : juce::File();
 }
 
-// Tab visits the controls in reading order: the title bar, the upper controls, the slot rows.
-const char* const focusOrder[] = {"menu", "maximise", "minimise", "close",   "519", "512",
-                                  "520",  "518",      "517",      "516",     "515", "cabinet2",
-                                  "514",  "cabinet1", "513",      "cabinet0"};
+// Tab visits the controls in reading order: MENU, the upper controls, the slot rows; the window's
+// own buttons come last.
+const char* const focusOrder[] = {"menu",     "519",      "512",      "520",  "518",      "517",
+                                  "516",      "515",      "cabinet2", "514",  "cabinet1", "513",
+                                  "cabinet0", "maximise", "minimise", "close"};
 } // namespace
 
 MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService,
@@ -53,11 +56,12 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
                                              : std::make_unique<SystemFileDialogs>()),
       builtInFirmwareAllowed(options.builtInFirmwareAllowed),
       backupsFolder(options.backupsFolder != juce::File() ? options.backupsFolder
-                                                          : defaultBackupsFolder(settingsFile)),
-      callbackGuard(std::make_shared<CallbackGuard<MainComponent>>(*this))
+                                                          : defaultBackupsFolder(settingsFile))
 {
     setLookAndFeel(skinLook.get());
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+    // The window gives the focus here when it opens, so that the first Tab reaches the first control.
+    setWantsKeyboardFocus(true);
 
     // Built first, added last, so that it covers everything built in between.
     auto newOverlay = std::make_unique<OverlayComponent>();
@@ -159,7 +163,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
             std::lock_guard<std::mutex> guard(pendingLock);
             pendingValues[id] = value;
         }
-        triggerAsyncUpdate();
+        requestUpdatePass();
     };
 
     applyFocusOrder();
@@ -172,9 +176,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
 
 MainComponent::~MainComponent()
 {
-    callbackGuard->close();
     service->removeListener(this);
-    cancelPendingUpdate();
     tooltips.reset();
     setLookAndFeel(nullptr);
 }
@@ -188,6 +190,23 @@ void MainComponent::applyFocusOrder()
             child->setWantsKeyboardFocus(true);
             child->setExplicitFocusOrder(order++);
         }
+}
+
+bool MainComponent::keyPressed(const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress('q', juce::ModifierKeys::commandModifier, 0))
+    {
+        if (auto* close = dynamic_cast<SimpleImageButton*>(findChildWithID("close")); close && close->onClick)
+            close->onClick();
+        return true;
+    }
+    if (key.getKeyCode() != juce::KeyPress::tabKey || !hasKeyboardFocus(false))
+        return false;
+    // Moving on from the last control reaches the first; moving back from the first, the last.
+    const auto forwards = !key.getModifiers().isShiftDown();
+    if (auto* from = findChildWithID(forwards ? focusOrder[std::size(focusOrder) - 1] : focusOrder[0]))
+        from->moveKeyboardFocusToSibling(forwards);
+    return true;
 }
 
 void MainComponent::setDeviceNotice(DeviceNotice notice)
@@ -221,7 +240,7 @@ void MainComponent::markDirty(int32_t kinds)
         std::lock_guard<std::mutex> guard(pendingLock);
         dirtyFlags |= kinds;
     }
-    triggerAsyncUpdate();
+    requestUpdatePass();
 }
 
 void MainComponent::reportProgress(double progress)
@@ -231,7 +250,7 @@ void MainComponent::reportProgress(double progress)
         progressValue = progress;
         dirtyFlags |= StatusDirty;
     }
-    triggerAsyncUpdate();
+    requestUpdatePass();
 }
 
 bool MainComponent::setParameter(LowrigParamID id, const ParameterValue& value)
@@ -253,14 +272,23 @@ void MainComponent::setError(const char* format, ...)
         std::vsnprintf(buffer, sizeof(buffer), format, arguments);
         va_end(arguments);
     }
-    postToMessageThread([this, message = juce::String::fromUTF8(buffer)] { alerts.showError(message); });
+    postToMessageThread([this, message = Lowrig::juceText(buffer, "Error message")]
+                        { alerts.showError(message); });
 }
 
 void MainComponent::postToMessageThread(std::function<void()> function)
 {
-    {
-        std::lock_guard<std::mutex> guard(pendingLock);
-        pendingCalls.push_back(std::move(function));
-    }
-    triggerAsyncUpdate();
+    anchor.post([function = std::move(function)](MainComponent&) { function(); });
+}
+
+void MainComponent::requestUpdatePass()
+{
+    if (updatePassPosted.exchange(true))
+        return;
+    anchor.post(
+        [](MainComponent& main)
+        {
+            main.updatePassPosted = false;
+            main.statusUpdate();
+        });
 }

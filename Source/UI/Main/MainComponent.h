@@ -1,13 +1,14 @@
 #pragma once
 
 #include "EditorService/LowrigEditorService.h"
+#include "GUIThread/GUIThread.h"
 #include "UI/Main/AlertQueue.h"
-#include "UI/Main/CallbackGuard.h"
 #include "UI/Main/FileDialogs.h"
 #include "UI/Skin/LowrigSkinLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -44,14 +45,14 @@ struct CommandOptions
 // in one coalescing update pass.
 //
 // Its commands (the file menu, the cabinet menus, file dialogs and drops) start the service's long
-// tasks; their callbacks reach the component only through callbackGuard, never after destruction.
+// tasks; their callbacks reach the component only on the GUI thread, through a GUIThread handle,
+// never after destruction.
 //
 // Threads: construction, destruction, every widget, menu, dialog and setParameter on the GUI thread.
 // The three listener functions, reportProgress, setError and postToMessageThread may be called on
 // any thread; they only record and trigger the update pass.
 class MainComponent : public juce::Component,
                       public juce::FileDragAndDropTarget,
-                      private juce::AsyncUpdater,
                       public Lowrig::LowrigEditorService::Listener
 {
 public:
@@ -83,8 +84,8 @@ public:
     // Formats a message printf-style (at most 511 characters; a null format gives an empty one) and
     // queues an error alert for it. Any thread; returns at once.
     void setError(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Queues function to run on the GUI thread at the end of the next update pass, after every
-    // function queued before it. Any thread.
+    // Queues function to run on the GUI thread, after every function queued before it, unless the
+    // component is gone by then. Any thread.
     void postToMessageThread(std::function<void()> function);
     // The latest progress of a long task, 0..1, shown by the overlay's bar. Any thread.
     void reportProgress(double progress);
@@ -104,6 +105,9 @@ public:
 
     void paint(juce::Graphics&) override {}
     void resized() override {}
+    // Ctrl+Q quits as the close button does. Holding the focus itself (as when the window opens),
+    // Tab gives it to the first control, Shift+Tab to the last.
+    bool keyPressed(const juce::KeyPress& key) override;
 
     // A WAV, AIFF or cabinet file dropped onto a cabinet button is imported into that slot.
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
@@ -121,8 +125,6 @@ public:
     static bool fileMenuItemEnabled(int item, Lowrig::LowrigEditorService::State state);
 
 private:
-    void handleAsyncUpdate() override;
-
     // Construction, one routine per kind of child.
     template <typename Child>
     Child* addDecoration(Child* child, const LowrigSkin::Rect& bounds);
@@ -139,12 +141,13 @@ private:
     Lowrig::ParameterInfo parameterInfo(Lowrig::LowrigParamID id);
     Lowrig::ParameterValue currentValue(Lowrig::LowrigParamID id);
 
-    // The update pass, in its steps.
+    // The update pass, in its steps. Any thread asks for it; one pass runs for all the requests
+    // made before it starts.
+    void requestUpdatePass();
     void runStatusUpdate();
     void showStatus(double progress);
     void showVersion();
     void deliverValues(int32_t kinds, const std::map<Lowrig::LowrigParamID, Lowrig::ParameterValue>& values);
-    void runPendingCalls();
 
     void paintRouting(juce::Graphics& g);
     void applyFocusOrder();
@@ -155,7 +158,7 @@ private:
     void showCabinetMenu(unsigned slot);
     void runFileMenuItem(int item);
 
-    // The commands' flows (GUI thread; their callbacks reach back through callbackGuard).
+    // The commands' flows (GUI thread; their callbacks reach back through a handle of anchor).
     void chooseBackupTarget();
     void startBackup(const juce::File& target);
     void chooseBundleToRestore();
@@ -188,7 +191,6 @@ private:
     int32_t dirtyFlags = 0;
     juce::PropertiesFile* settings;
     Lowrig::LowrigEditorService* service;
-    std::vector<std::function<void()>> pendingCalls;
     std::vector<std::function<void()>> cabinetRefreshers;
     juce::OwnedArray<juce::Component> decorations;
     juce::OwnedArray<juce::Component> controls;
@@ -204,13 +206,14 @@ private:
     SimpleTextButton* menuButton = nullptr;
     SimpleLabel* statusLine = nullptr;
     // Cabinet buttons by slot; owned by controls.
-    std::vector<juce::Component*> cabinetButtons;
+    std::vector<SimpleImageButton*> cabinetButtons;
 
     std::unique_ptr<FileDialogs> fileDialogs;
     const bool builtInFirmwareAllowed;
     const juce::File backupsFolder;
-    // Closed first by the destructor: no worker callback reaches the component after that.
-    const std::shared_ptr<CallbackGuard<MainComponent>> callbackGuard;
+    // Every call from another thread reaches the component through it, on the GUI thread.
+    const GUIThread::Anchor<MainComponent> anchor{*this};
+    std::atomic<bool> updatePassPosted{false};
     DeviceNotice deviceNotice;
     std::unique_ptr<HoverTooltips> tooltips;
     AlertQueue alerts;

@@ -2,6 +2,7 @@
 // its parameter's info, turns gestures into setParameter calls (only when the value changes) and
 // shows reported values through its value listener.
 
+#include "Bundles/JuceText.h"
 #include "UI/Main/ControlValues.h"
 #include "UI/Main/MainComponent.h"
 
@@ -24,6 +25,9 @@ namespace
 constexpr uint32_t selectorTextColour = 0xffeeeeee;
 constexpr uint32_t levelTextColour = 0xffeeeeee;
 constexpr float controlFontHeight = 14.0f;
+// The skin draws each selector's arrow within this much of its right edge; the text, centred,
+// keeps as far from both edges.
+constexpr int selectorArrowRoom = 16;
 
 // A value a control sends: the number, of the parameter's kind.
 ParameterValue valueOf(const ParameterInfo& info, double number)
@@ -47,6 +51,7 @@ SimpleImageButton* newSelectorButton()
     button->setTextColours(juce::Colour(selectorTextColour), juce::Colour(selectorTextColour));
     button->setFont(juce::Font(controlFontHeight, juce::Font::plain));
     button->setJustification(juce::Justification::centred);
+    button->setTextInsets({0, selectorArrowRoom, 0, selectorArrowRoom});
     button->setWantsKeyboardFocus(true);
     return button;
 }
@@ -54,10 +59,8 @@ SimpleImageButton* newSelectorButton()
 // The name of the first choice whose value has the same integer part as value; empty when none.
 juce::String choiceName(const ParameterInfo& info, double value)
 {
-    for (const auto& choice : info.choices)
-        if (static_cast<int64_t>(choice.value.value) == static_cast<int64_t>(value))
-            return juce::String::fromUTF8(choice.name.c_str());
-    return {};
+    const auto index = choiceIndex(info, value);
+    return index ? Lowrig::juceText(info.choices[*index].name, "Choice name") : juce::String();
 }
 
 // What a control is called in its tooltip and by screen readers, as the panel's captions name it.
@@ -230,11 +233,13 @@ void MainComponent::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& 
     auto shown = std::make_shared<double>(0.0);
     selector->onClick = [this, id, info, selector, shown]
     {
-        const auto options =
-            juce::PopupMenu::Options()
-                .withTargetComponent(selector)
-                .withMinimumWidth(selector->getWidth())
-                .withPreferredPopupDirection(juce::PopupMenu::Options::PopupDirection::downwards);
+        auto options = juce::PopupMenu::Options()
+                           .withTargetComponent(selector)
+                           .withMinimumWidth(selector->getWidth())
+                           .withPreferredPopupDirection(juce::PopupMenu::Options::PopupDirection::downwards);
+        // From the keyboard, the arrows move on from the ticked choice.
+        if (const auto current = choiceIndex(info, *shown); current && selector->isKeyboardClick())
+            options = options.withInitiallySelectedItem(static_cast<int>(*current) + 1);
         const juce::Component::SafePointer<MainComponent> alive(this);
         choiceMenu(info, *shown)
             .showMenuAsync(options,
@@ -247,6 +252,22 @@ void MainComponent::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& 
                                if (static_cast<int64_t>(choice.value) != static_cast<int64_t>(*shown))
                                    alive->setParameter(id, choice);
                            });
+    };
+    selector->onStep = [this, id, info, selector, shown](int steps)
+    {
+        const auto current = choiceIndex(info, *shown);
+        if (!current || info.choices.empty())
+            return;
+        const auto last = static_cast<int>(info.choices.size()) - 1;
+        const auto next = static_cast<size_t>(juce::jlimit(0, last, static_cast<int>(*current) + steps));
+        if (next == *current)
+            return;
+        const auto& choice = info.choices[next].value;
+        if (!setParameter(id, choice))
+            return;
+        // The next key steps on from here, before the device's report comes back.
+        *shown = choice.value;
+        selector->setText(choiceName(info, choice.value));
     };
     addControlListener(id,
                        [selector, info, shown](const ParameterValue& value)
@@ -270,7 +291,7 @@ void MainComponent::addCabinetButton(unsigned slot, const LowrigSkin::Rect& boun
     cabinetRefreshers.push_back(
         [this, button, slot]
         {
-            button->setText(juce::String::fromUTF8(service->getCabinetName(slot).c_str()));
+            button->setText(Lowrig::juceText(service->getCabinetName(slot), "Cabinet name"));
             button->repaint();
         });
 }

@@ -2,13 +2,14 @@
 // file through the import preview), each from its
 // file dialog to the service task, with the safety backup before a restore or firmware update.
 // GUI thread; the tasks' callbacks run on the service's worker thread and reach the component only
-// through callbackGuard.
+// through a handle of its anchor, on the GUI thread.
 
 #include "UI/Main/MainComponent.h"
 
 #include "BuiltInData/BuiltInData.h"
 #include "Bundles/BackupArchive.h"
 #include "Bundles/IOUtils.h"
+#include "Bundles/JuceText.h"
 #include "Bundles/SafetyBackups.h"
 #include "DataFiles/TolvaneDataFile.h"
 #include "UI/Main/LastDirectory.h"
@@ -49,23 +50,23 @@ Tolvane::Result readCabinet(juce::InputStream& stream, Cabinet& cabinet)
 LowrigEditorService::ProgressFunction MainComponent::progressReporter()
 {
     reportProgress(0.0);
-    return [guard = callbackGuard](double progress)
+    return [main = anchor.handle()](double progress)
     {
-        guard->run([progress](MainComponent& main) { main.reportProgress(progress); });
+        main.post([progress](MainComponent& component) { component.reportProgress(progress); });
     };
 }
 
 LowrigEditorService::KeepBackupFunction
 MainComponent::safetyBackupKeeper(std::shared_ptr<juce::File> savedFile)
 {
-    return [guard = callbackGuard, folder = backupsFolder, savedFile](const LowrigArchive& archive)
+    return [main = anchor.handle(), folder = backupsFolder, savedFile](const LowrigArchive& archive)
     {
         juce::File file;
         const auto saved = folder != juce::File() ? Lowrig::saveSafetyBackup(folder, archive, file)
                                                   : TOLVANE_ERROR("No folder for safety backups");
         if (!saved.ok)
         {
-            guard->run([](MainComponent& main) { main.setError("Failed to save safety backup"); });
+            main.post([](MainComponent& component) { component.setError("Failed to save safety backup"); });
             return TOLVANE_ERROR("Failed to save safety backup");
         }
         *savedFile = file;
@@ -90,7 +91,7 @@ void MainComponent::chooseBackupTarget()
 
 void MainComponent::startBackup(const juce::File& target)
 {
-    const auto done = [guard = callbackGuard, target](const LowrigArchive& archive)
+    const auto done = [main = anchor.handle(), target](const LowrigArchive& archive)
     {
         // Written even when the window has gone meanwhile: the device was read completely.
         if (Lowrig::writeBackupBundle(archive, target).ok)
@@ -99,7 +100,7 @@ void MainComponent::startBackup(const juce::File& target)
             return;
         }
         TOLVANE_ERROR("Failed to save archive");
-        guard->run([](MainComponent& main) { main.setError("Failed to save archive"); });
+        main.post([](MainComponent& component) { component.setError("Failed to save archive"); });
     };
     if (!service->beginBackup(progressReporter(), done).ok)
     {
@@ -130,13 +131,10 @@ void MainComponent::chooseBundleToRestore()
 void MainComponent::startRestore(const LowrigArchive& archive, bool keepSafetyBackup)
 {
     auto savedFile = std::make_shared<juce::File>();
-    auto ended = [guard = callbackGuard, savedFile](const LowrigEditorService::RestoreReport& report)
+    auto ended = [main = anchor.handle(), savedFile](const LowrigEditorService::RestoreReport& report)
     {
-        guard->run(
-            [&](MainComponent& main) {
-                main.postToMessageThread([&main, report, file = *savedFile]
-                                         { main.restoreEnded(report, file); });
-            });
+        main.post([report, file = *savedFile](MainComponent& component)
+                  { component.restoreEnded(report, file); });
     };
     const auto started =
         service->beginRestore(archive, progressReporter(),
@@ -158,7 +156,8 @@ void MainComponent::restoreEnded(const LowrigEditorService::RestoreReport& repor
     }
     TOLVANE_ERROR("Restore failed");
     juce::String message = "The restore stopped before it was complete.\nWritten to the device: " +
-                           juce::String(LowrigEditorService::describeWritten(report)) + ".";
+                           Lowrig::juceText(LowrigEditorService::describeWritten(report), "Restore report") +
+                           ".";
     if (!chosen(safetyBackup))
     {
         alerts.showError(message);

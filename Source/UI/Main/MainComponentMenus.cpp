@@ -4,6 +4,7 @@
 #include "UI/Main/MainComponent.h"
 
 #include "BuiltInData/BuiltInData.h"
+#include "UI/Widgets/SimpleImageButton.h"
 #include "UI/Widgets/SimpleTextButton.h"
 
 using State = Lowrig::LowrigEditorService::State;
@@ -48,12 +49,21 @@ void MainComponent::showFileMenu()
         return;
     const auto state = service->getState();
     juce::PopupMenu menu;
+    int firstEnabled = 0;
     for (const auto& [item, text] : {std::pair<int, const char*>{BackupItem, "Backup"},
                                      {RestoreItem, "Restore"},
                                      {UpdateFirmwareItem, "Update Firmware"},
                                      {UpdateFirmwareFromFileItem, "Update Firmware from File"}})
-        menu.addItem(item, text, fileMenuItemEnabled(item, state));
-    menu.showMenuAsync(below(menuButton),
+    {
+        const auto enabled = fileMenuItemEnabled(item, state);
+        menu.addItem(item, text, enabled);
+        if (enabled && firstEnabled == 0)
+            firstEnabled = item;
+    }
+    auto options = below(menuButton);
+    if (menuButton->isKeyboardClick() && firstEnabled != 0)
+        options = options.withInitiallySelectedItem(firstEnabled);
+    menu.showMenuAsync(options,
                        [alive = juce::Component::SafePointer<MainComponent>(this)](int item)
                        {
                            if (alive != nullptr)
@@ -89,14 +99,25 @@ void MainComponent::showCabinetMenu(unsigned slot)
 {
     if (fileDialogs->isOpen() || importPreview != nullptr)
         return;
+    auto* button = cabinetButtons.at(slot);
     juce::PopupMenu menu;
     menu.addItem(1, "From File...");
+    // The factory cabinet the slot holds, by its name, is ticked; from the keyboard the arrows
+    // move on from it (from "From File..." when the slot holds another).
+    int held = 1;
     const auto& factory = LowrigBuiltInData::factoryCabinets();
     for (size_t i = 0; i < factory.size(); ++i)
-        menu.addItem(static_cast<int>(i) + 2, factory[i].name);
+    {
+        const auto ticked = button->getText() == juce::String::fromUTF8(factory[i].name);
+        menu.addItem(static_cast<int>(i) + 2, factory[i].name, true, ticked);
+        if (ticked)
+            held = static_cast<int>(i) + 2;
+    }
     menu.addItem(saveCabinetItem, "Save to File...", service->getState() == State::Idle);
-    auto* button = cabinetButtons.at(slot);
-    menu.showMenuAsync(below(button).withMinimumWidth(button->getWidth()),
+    auto options = below(button).withMinimumWidth(button->getWidth());
+    if (button->isKeyboardClick())
+        options = options.withInitiallySelectedItem(held);
+    menu.showMenuAsync(options,
                        [alive = juce::Component::SafePointer<MainComponent>(this), slot](int item)
                        {
                            if (alive == nullptr || item <= 0 || alive->fileDialogs->isOpen())

@@ -52,15 +52,10 @@ void MainComponent::openImportPreview(unsigned slot, const juce::File& file)
 
 void MainComponent::closeImportPreview()
 {
-    // The panel's own button may be on the stack: it goes once the click has returned.
-    juce::MessageManager::callAsync(
-        [alive = juce::Component::SafePointer<MainComponent>(this)]
-        {
-            if (alive != nullptr)
-                alive->importPreview.reset();
-        });
+    // The panel's own button may be on the stack: it goes in the next update pass.
     if (importPreview != nullptr)
         importPreview->setVisible(false);
+    postToMessageThread([this] { importPreview.reset(); });
 }
 
 void MainComponent::chooseCabinetSaveTarget(unsigned slot)

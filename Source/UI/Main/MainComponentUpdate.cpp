@@ -1,7 +1,7 @@
 // The main component's update pass on the GUI thread: it takes everything recorded since the last
-// pass under pendingLock, then shows the status, the version line, the routing and the values, and
-// runs the queued functions.
+// pass under pendingLock, then shows the status, the version line, the routing and the values.
 
+#include "Bundles/JuceText.h"
 #include "UI/Main/MainComponent.h"
 
 #include "UI/Main/RoutingPath.h"
@@ -13,12 +13,6 @@
 using Lowrig::LowrigParamID;
 using Lowrig::ParameterValue;
 using State = Lowrig::LowrigEditorService::State;
-
-void MainComponent::handleAsyncUpdate()
-{
-    statusUpdate();
-    runPendingCalls();
-}
 
 void MainComponent::runStatusUpdate()
 {
@@ -47,7 +41,7 @@ void MainComponent::showStatus(double progress)
     const auto state = service->getState();
     const auto lacksPermission =
         service->getUnopenedDevice() == Lowrig::LowrigEditorService::UnopenedDevice::AccessDenied;
-    const auto view = statusViewFor(state, juce::String::fromUTF8(service->getErrorMessage().c_str()),
+    const auto view = statusViewFor(state, Lowrig::juceText(service->getErrorMessage(), "Error message"),
                                     lacksPermission, service->isRetryPending());
 
     const auto attention = state == State::FirmwareUpdateRequired;
@@ -93,27 +87,6 @@ void MainComponent::deliverValues(int32_t kinds, const std::map<LowrigParamID, P
             for (auto it = range.first; it != range.second; ++it)
                 it->second(value);
         }
-}
-
-void MainComponent::runPendingCalls()
-{
-    const juce::Component::SafePointer<MainComponent> alive(this);
-    for (;;)
-    {
-        std::vector<std::function<void()>> calls;
-        {
-            std::lock_guard<std::mutex> guard(pendingLock);
-            calls.swap(pendingCalls);
-        }
-        if (calls.empty())
-            break;
-        for (const auto& call : calls)
-        {
-            call();
-            if (alive == nullptr)
-                return;
-        }
-    }
 }
 
 void MainComponent::paintRouting(juce::Graphics& g)

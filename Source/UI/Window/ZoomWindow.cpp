@@ -39,6 +39,9 @@ ZoomWindow::ZoomWindow(const juce::String& name, juce::PropertiesFile* settingsF
 {
     setUsingNativeTitleBar(false);
     setResizable(true, true);
+    // The window passes the keys to its content: when it is activated, the control that had the
+    // focus keeps it instead of the window taking it.
+    setWantsKeyboardFocus(false);
 
     auto maximumWidth = 2 * width;
     auto maximumHeight = 2 * height;
@@ -48,10 +51,11 @@ ZoomWindow::ZoomWindow(const juce::String& name, juce::PropertiesFile* settingsF
         maximumWidth = std::min(area.getWidth(), maximumWidth);
         maximumHeight = std::min(area.getHeight(), maximumHeight);
     }
-    setResizeLimits(minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    onScreen.setSizeLimits(minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    onScreen.setFixedAspectRatio(contentAspect);
+    setConstrainer(&onScreen);
     sizeLimits = {contentAspect, {minimumWidth, minimumHeight}, {maximumWidth, maximumHeight}};
     setSize(width, height);
-    getConstrainer()->setFixedAspectRatio(static_cast<float>(contentAspect));
     setContentOwned(new ContentZoom(content.get()), true);
 
     suppressMaximizeReset = true;
@@ -84,10 +88,11 @@ void ZoomWindow::restoreBounds(int width, int height)
     isMaximized = settings->getIntValue("isMaximized", 0) != 0;
     if (isMaximized)
     {
-        const juce::Rectangle<int> before{settings->getIntValue("boundsBeforeMaximize_x", 0),
+        const auto before =
+            WindowPlacement::withinReach({settings->getIntValue("boundsBeforeMaximize_x", 0),
                                           settings->getIntValue("boundsBeforeMaximize_y", 0),
                                           settings->getIntValue("boundsBeforeMaximize_w", width),
-                                          settings->getIntValue("boundsBeforeMaximize_h", height)};
+                                          settings->getIntValue("boundsBeforeMaximize_h", height)});
         boundsBeforeMaximize =
             WindowPlacement::fittedInto(before, WindowPlacement::userAreaFor(before, screens), sizeLimits);
     }
@@ -100,7 +105,7 @@ void ZoomWindow::restoreBounds(int width, int height)
         return;
     }
     // Screens change between runs: the window comes back whole on one that exists now.
-    const juce::Rectangle<int> saved{x, y, size.x, size.y};
+    const auto saved = WindowPlacement::withinReach({x, y, size.x, size.y});
     const auto area = WindowPlacement::userAreaFor(saved, screens);
     if (isMaximized)
         // Maximised bounds exceed the resize limits by design; the constrainer would shrink them.
