@@ -1,6 +1,6 @@
 // The import preview of a WAV or AIFF file and the cabinet menu's "Save to File...". GUI thread;
 // the save's read runs on the service's worker thread and reaches the component only through
-// callbackGuard.
+// its anchor's handle.
 
 #include "UI/Main/MainComponent.h"
 
@@ -80,7 +80,7 @@ void MainComponent::chooseCabinetSaveTarget(unsigned slot)
 
 void MainComponent::startCabinetSave(unsigned slot, const juce::File& target)
 {
-    const auto done = [guard = callbackGuard, slot, target](const LowrigArchive& archive)
+    const auto done = [main = anchor.handle(), slot, target](const LowrigArchive& archive)
     {
         for (const auto& item : archive.cabinets)
         {
@@ -98,7 +98,7 @@ void MainComponent::startCabinetSave(unsigned slot, const juce::File& target)
             }
         }
         TOLVANE_ERROR("Failed to save cabinet");
-        guard->run([](MainComponent& main) { main.setError("Failed to save cabinet"); });
+        main.post([](MainComponent& component) { component.setError("Failed to save cabinet"); });
     };
     if (!service->beginBackup(progressReporter(), done).ok)
     {
