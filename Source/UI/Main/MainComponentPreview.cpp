@@ -37,6 +37,24 @@ void MainComponent::openImportPreview(unsigned slot, const juce::File& file)
             setError("Failed to send cabinet");
         closeImportPreview();
     };
+    importPreview->onSlotReferenceWanted = [this, slot]
+    {
+        const auto done = [main = anchor.handle(), slot](const LowrigArchive& archive)
+        {
+            for (const auto& item : archive.cabinets)
+                if (item.slot == static_cast<int32_t>(slot))
+                    main.post(
+                        [played = item.cabinet.samples](MainComponent& component)
+                        {
+                            std::array<float, Tolvane::cabinetImpulseLength> half{};
+                            std::copy_n(played.begin(), half.size(), half.begin());
+                            if (component.importPreview != nullptr)
+                                component.importPreview->setSlotReference(half);
+                        });
+        };
+        if (!service->beginBackup(progressReporter(), done).ok)
+            setError("Failed to read cabinet");
+    };
     importPreview->onCancel = [this](const Tolvane::FittingSteps& steps)
     {
         saveFittingChoices(settings, steps);

@@ -15,6 +15,8 @@ namespace
 {
 
 constexpr int plotPoints = 400;
+// The reference list: "No reference" (1), the factory cabinets (2 on), then the slot's cabinet.
+constexpr int slotReferenceItem = 100;
 constexpr float fontHeight = 12.0f;
 
 const std::vector<double>& plotFrequencies()
@@ -177,6 +179,7 @@ ImportPreviewPanel::ImportPreviewPanel(ImpulseSource impulseSource, const juce::
     const auto& factory = LowrigBuiltInData::factoryCabinets();
     for (size_t i = 0; i < factory.size(); ++i)
         reference.addItem(factory[i].name, static_cast<int>(i) + 2);
+    reference.addItem("Slot " + juce::String(slot + 1) + " now", slotReferenceItem);
     reference.setSelectedId(1, juce::dontSendNotification);
     reference.setTitle("Reference");
     sendButton.setButtonText("Send to Slot " + juce::String(slot + 1));
@@ -203,6 +206,11 @@ ImportPreviewPanel::ImportPreviewPanel(ImpulseSource impulseSource, const juce::
     };
     reference.onChange = [this]
     {
+        if (reference.getSelectedId() == slotReferenceItem && !slotReferenceAsked && onSlotReferenceWanted)
+        {
+            slotReferenceAsked = true;
+            onSlotReferenceWanted();
+        }
         refit();
     };
     sendButton.onClick = [this]
@@ -260,17 +268,28 @@ void ImportPreviewPanel::refit()
 
     const auto& frequencies = plotFrequencies();
     std::vector<ResponseCurve> curves;
-    const int referenceIndex = reference.getSelectedId() - 2;
-    if (referenceIndex >= 0)
+    const juce::Colour referenceColour = juce::Colour(SkinColours::engraving).withAlpha(0.8f);
+    const int referenceId = reference.getSelectedId();
+    const auto factoryCount = static_cast<int>(LowrigBuiltInData::factoryCabinetCount);
+    if (referenceId == slotReferenceItem && slotReference != nullptr)
         curves.push_back(
-            {playedResponse(factoryCabinetPlayed(static_cast<size_t>(referenceIndex))).curve(frequencies),
-             juce::Colour(SkinColours::engraving).withAlpha(0.8f), 1.2f, true, reference.getText()});
+            {slotReference->curve(frequencies), referenceColour, 1.2f, true, reference.getText()});
+    else if (referenceId >= 2 && referenceId < 2 + factoryCount)
+        curves.push_back(
+            {playedResponse(factoryCabinetPlayed(static_cast<size_t>(referenceId - 2))).curve(frequencies),
+             referenceColour, 1.2f, true, reference.getText()});
     curves.push_back({analysis.source.curve(frequencies),
                       juce::Colour(SkinColours::engraving).withAlpha(0.55f), 1.2f, false, "Source"});
     curves.push_back(
         {analysis.device.curve(frequencies), juce::Colour(SkinColours::accent), 1.8f, false, "Device"});
     plot->setCurves(std::move(curves));
     figures->setAnalysis(analysis);
+}
+
+void ImportPreviewPanel::setSlotReference(const std::array<float, cabinetImpulseLength>& played)
+{
+    slotReference = std::make_unique<MagnitudeResponse>(playedResponse(played));
+    refit();
 }
 
 void ImportPreviewPanel::send()

@@ -102,3 +102,21 @@ TEST_F(ImportPreviewCommandTest, SaveToFileWritesTheSlotAsCabinetWavOrAiff)
     EXPECT_EQ(script->requests[0].patterns, "*.cab;*.wav;*.aif;*.aiff");
     EXPECT_EQ(script->requests[0].start.getFileName(), "8x10 Boogie.cab");
 }
+
+TEST_F(ImportPreviewCommandTest, TheSlotsCurrentCabinetComesFromTheDeviceAsTheReference)
+{
+    createConnected();
+    drop("lowpass-48000.wav", 2);
+    ASSERT_NE(preview(), nullptr);
+    juce::ComboBox* reference = nullptr;
+    for (auto* child : preview()->getChildren())
+        if (child->getTitle() == "Reference")
+            reference = dynamic_cast<juce::ComboBox*>(child);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->getItemText(reference->getNumItems() - 1), "Slot 3 now");
+    reference->setSelectedItemIndex(reference->getNumItems() - 1, juce::sendNotificationSync);
+    ASSERT_TRUE(dispatchUntil([&] { return preview()->hasSlotReference(); }));
+    ASSERT_TRUE(dispatchUntil([&] { return rig.service().getState() == State::Idle; }));
+    // Still nothing sent: the slot keeps its cabinet until Send.
+    EXPECT_NE(rig.device.cabinetName(2), "lowpass-48000");
+}
