@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils fontconfig fonts-dejavu-core imagemagick
   zip unzip sox
   python3 desktop-file-utils appstream dpkg-dev file clang-format
+  qemu-system-x86 linux-image-amd64 busybox-static udev kmod
 )
 
 missing=()

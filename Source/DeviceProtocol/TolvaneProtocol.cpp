@@ -51,7 +51,7 @@ void TolvaneProtocol::clearError()
 {
     std::lock_guard<std::mutex> command(commandLock);
     std::lock_guard<std::mutex> guard(lock);
-    if (state == Failed)
+    if (state == Failed && !transportFailed)
         state = Connected;
 }
 
@@ -91,6 +91,7 @@ void TolvaneProtocol::stateChanged(unsigned reported)
     const int newState = reported == Connected ? Connected : reported == Disconnected ? Disconnected : Failed;
     std::lock_guard<std::mutex> guard(lock);
     state = newState;
+    transportFailed = newState == Failed;
     stateSignal.notify_all();
     if (handler != nullptr)
         handler->connectionStateChanged(newState);
@@ -123,13 +124,9 @@ void TolvaneProtocol::packetReceived(const uint8_t* data, size_t length)
     Handler* target = nullptr;
     {
         std::lock_guard<std::mutex> guard(lock);
-        consumed = offerReadStepLocked(data, messageLength, acknowledge);
-        for (const Listener& listener : listeners)
-        {
-            if (consumed)
-                break;
-            consumed = listener.accepts(data, messageLength);
-        }
+        consumed = offerReadStepLocked(data, acknowledge);
+        for (auto listener = listeners.begin(); !consumed && listener != listeners.end(); ++listener)
+            consumed = listener->accepts(data, messageLength);
         strayInTransfer = !consumed && !forHandler && transferring;
         target = handler;
     }

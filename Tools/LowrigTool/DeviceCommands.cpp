@@ -5,7 +5,7 @@
 #include "Bundles/IOUtils.h"
 #include "Bundles/SafetyBackups.h"
 #include "Bundles/SettingsFile.h"
-#include "CabinetImport/AudioFileWriter.h"
+#include "CabinetImport/CabinetExport.h"
 #include "CabinetLoading.h"
 #include "DataFiles/TolvaneDataFile.h"
 #include "DeviceSession.h"
@@ -58,6 +58,10 @@ bool awaitStateOtherThan(DeviceSession& session, State busy)
 
 int failFromService(DeviceSession& session, const std::string& what)
 {
+    if (!session.isStillAttached())
+        return fail(what + ": the device at " + session.getPath() + " went away");
+    if (session.getService().getErrorMessage() == Lowrig::notAnsweringMessage)
+        return fail(session.notAnsweringText());
     return fail(what + ": " + session.getService().getErrorMessage());
 }
 
@@ -352,9 +356,10 @@ LowrigEditorService::KeepBackupFunction safetyBackupKeeper(std::shared_ptr<Resto
     };
 }
 
-// The line for a restore that did not complete; the service was last seen in state.
+// The line for a restore that did not complete; the service was last seen in state, and the
+// device may have gone away meanwhile.
 std::string restoreFailure(const RestoreOutcome& outcome, bool interrupted, State state,
-                           const std::string& bundle, const std::string& serviceError)
+                           const std::string& bundle, const std::string& serviceError, bool wentAway)
 {
     if (!outcome.keepFailure.empty())
         return "cannot save the safety backup (" + outcome.keepFailure +
@@ -367,10 +372,11 @@ std::string restoreFailure(const RestoreOutcome& outcome, bool interrupted, Stat
         return "cannot read the device for the safety backup (" + serviceError +
                "): nothing was written to it";
     const LowrigEditorService::RestoreReport& report = *outcome.report;
-    std::string text = interrupted
-                           ? std::string("interrupted")
-                           : std::string("restore failed (") +
-                                 (report.failure != nullptr ? report.failure : serviceError.c_str()) + ")";
+    std::string text =
+        interrupted
+            ? std::string("interrupted")
+            : std::string("restore failed (") +
+                  (report.failure != nullptr && !wentAway ? report.failure : serviceError.c_str()) + ")";
     text += ": written to the device: " + LowrigEditorService::describeWritten(report);
     if (interrupted)
         text += "; restore " + bundle + " again to finish";
@@ -392,6 +398,8 @@ int restoreDevice(const Arguments& arguments, std::FILE*)
         return fail("cannot read bundle " + path + ": " + read.message + "; the device was not touched");
     if (!archive.globals && archive.cabinets.empty())
         return fail("bundle " + path + " holds nothing to restore; the device was not touched");
+    if (const std::string refusal = LowrigEditorService::restoreRefusal(archive); !refusal.empty())
+        return fail("cannot restore " + path + ": " + refusal);
 
     DeviceSession session;
     if (const int status = openDevice(session, arguments))
@@ -428,7 +436,9 @@ int restoreDevice(const Arguments& arguments, std::FILE*)
     };
     const bool interrupted = !session.waitUntil(settled);
     const State state = service.getState();
-    const std::string serviceError = service.getErrorMessage();
+    const bool wentAway = !session.isStillAttached();
+    const std::string serviceError =
+        wentAway ? "the device at " + session.getPath() + " went away" : service.getErrorMessage();
     bool taskEnded = false;
     {
         std::lock_guard<std::mutex> guard(outcome->lock);
@@ -443,7 +453,7 @@ int restoreDevice(const Arguments& arguments, std::FILE*)
         return 0;
     }
     progress->finishLine();
-    return fail(restoreFailure(*outcome, interrupted, state, path, serviceError));
+    return fail(restoreFailure(*outcome, interrupted, state, path, serviceError, wentAway));
 }
 
 int sendCabinet(const Arguments& arguments, std::FILE*)
@@ -477,6 +487,9 @@ int sendCabinet(const Arguments& arguments, std::FILE*)
         return fail("interrupted: cabinet " + std::to_string(slot) +
                     " may hold the new samples under its old name, or be unchanged");
     }
+    if (!written() && !session.isStillAttached())
+        return fail("cannot send the cabinet: the device at " + session.getPath() + " went away; cabinet " +
+                    std::to_string(slot) + " may hold part of the new samples: send it again");
     if (!written())
         return failFromService(session, "cannot send the cabinet");
     return 0;
@@ -488,9 +501,7 @@ int getCabinet(const Arguments& arguments, std::FILE*)
     if (!parseSlot(arguments.positional(0), slot))
         return failUsage("SLOT must be 0, 1 or 2");
     const juce::File target = fileFromArgument(arguments.positional(1));
-    AudioFileType audioType = AudioFileType::Wav;
-    const bool asAudio = audioFileTypeOf(target.getFileName().toStdString(), audioType);
-    if (!asAudio && !target.hasFileExtension("cab"))
+    if (!isCabinetExportName(target.getFileName().toStdString()))
         return failUsage("FILE must end in .cab, .wav, .aif or .aiff");
     DeviceSession session;
     if (const int status = openDevice(session, arguments))
@@ -503,13 +514,12 @@ int getCabinet(const Arguments& arguments, std::FILE*)
     {
         if (item.slot != slot)
             continue;
-        if (asAudio)
-            return writeOutputFile(target, encodePlayedHalf(item.cabinet, audioType)) ? 0 : exitFailure;
-        VectorOutputStream bytes;
-        const Result encoded = writeCabinetFile(item.cabinet, slot, bytes);
+        std::vector<uint8_t> bytes;
+        const Result encoded =
+            encodeCabinetExport(item.cabinet, slot, target.getFileName().toStdString(), bytes);
         if (!encoded.ok)
             return fail(std::string("cannot write the cabinet: ") + encoded.message);
-        return writeOutputFile(target, bytes.getBytes()) ? 0 : exitFailure;
+        return writeOutputFile(target, bytes) ? 0 : exitFailure;
     }
     return fail("the device gave no cabinet " + std::to_string(slot));
 }
