@@ -11,6 +11,9 @@ using State = Lowrig::LowrigEditorService::State;
 
 namespace
 {
+// After "From File..." (1) and the factory cabinets (2 on).
+constexpr int saveCabinetItem = 100;
+
 bool isCabinetSource(const juce::File& file)
 {
     return file.hasFileExtension("wav;aif;aiff;cab");
@@ -94,7 +97,7 @@ void MainComponent::runFileMenuItem(int item)
 
 void MainComponent::showCabinetMenu(unsigned slot)
 {
-    if (fileDialogs->isOpen())
+    if (fileDialogs->isOpen() || importPreview != nullptr)
         return;
     auto* button = cabinetButtons.at(slot);
     juce::PopupMenu menu;
@@ -110,6 +113,7 @@ void MainComponent::showCabinetMenu(unsigned slot)
         if (ticked)
             held = static_cast<int>(i) + 2;
     }
+    menu.addItem(saveCabinetItem, "Save to File...", service->getState() == State::Idle);
     auto options = below(button).withMinimumWidth(button->getWidth());
     if (button->isKeyboardClick())
         options = options.withInitiallySelectedItem(held);
@@ -120,6 +124,8 @@ void MainComponent::showCabinetMenu(unsigned slot)
                                return;
                            if (item == 1)
                                alive->chooseCabinetFile(slot);
+                           else if (item == saveCabinetItem)
+                               alive->chooseCabinetSaveTarget(slot);
                            else
                                alive->sendFactoryCabinet(slot, static_cast<size_t>(item - 2));
                        });
@@ -142,7 +148,8 @@ void MainComponent::filesDropped(const juce::StringArray& files, int x, int y)
 {
     const int slot = cabinetSlotAt({x, y});
     // The overlay covers the buttons unless the device is idle.
-    if (slot < 0 || !isInterestedInFileDrag(files) || service->getState() != State::Idle)
+    if (slot < 0 || !isInterestedInFileDrag(files) || service->getState() != State::Idle ||
+        importPreview != nullptr)
         return;
     importCabinetFile(static_cast<unsigned>(slot), juce::File(files[0]));
 }
