@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The window's look for what JUCE draws itself: pop-up menus, tooltips and the level field's
-// editor, in the skin's colours.
+// The window's look for what JUCE draws itself: pop-up menus, tooltips, scroll bars, alerts (their
+// icon wholly inside the box) and the level field's editor, in the skin's colours.
 class SkinLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -14,4 +14,9 @@ public:
     void drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height) override;
     juce::Rectangle<int> getTooltipBounds(const juce::String& tipText, juce::Point<int> screenPos,
                                           juce::Rectangle<int> parentArea) override;
+    void drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                      juce::TextLayout& textLayout) override;
+
+    // Where drawAlertBox puts the icon of an alert of bounds.
+    static juce::Rectangle<float> alertIconArea(juce::Rectangle<int> bounds);
 };
