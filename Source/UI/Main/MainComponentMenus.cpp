@@ -60,7 +60,6 @@ void MainComponent::showFileMenu()
         if (enabled && firstEnabled == 0)
             firstEnabled = item;
     }
-    menu.addSeparator();
     menu.addItem(HelpItem, "Help");
     menu.addItem(AboutItem, "About");
     if (firstEnabled == 0)

@@ -50,8 +50,14 @@ InfoPanel::InfoPanel()
     addAndMakeVisible(closeButton);
 }
 
+InfoPanel::~InfoPanel()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+}
+
 void InfoPanel::open(const juce::String& newHeading, const juce::String& text)
 {
+    juce::Desktop::getInstance().addFocusChangeListener(this);
     heading = newHeading;
     setTitle(heading);
     body.setTitle(heading);
@@ -69,6 +75,7 @@ void InfoPanel::close()
 {
     if (!isVisible())
         return;
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     setVisible(false);
     if (onClose)
         onClose();
@@ -155,6 +162,14 @@ bool InfoPanel::keyPressed(const juce::KeyPress& key)
     if (auto* bar = textScrollBar())
         bar->moveScrollbarInSteps(lines);
     return true;
+}
+
+void InfoPanel::globalFocusChanged(juce::Component* focused)
+{
+    auto* window = getTopLevelComponent();
+    if (isVisible() && focused != nullptr && !isParentOf(focused) && window != nullptr &&
+        (focused == window || window->isParentOf(focused)))
+        body.grabKeyboardFocus();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> InfoPanel::createAccessibilityHandler()

@@ -9,12 +9,15 @@
 // A panel in the skin's style that lies over the window's controls: a heading, a text that the
 // wheel, the scroll bar and the arrow, Page, Home and End keys scroll, and a Close button. Opening
 // it gives the text the keyboard focus; Tab moves between the text and Close, and Escape or Close
-// closes it. Screen readers hear it as a dialog named by its heading. It runs no modal loop: the
-// window goes on working beside it. GUI thread only.
-class InfoPanel : public juce::Component
+// closes it. While it is open, the keyboard focus stays in it: the window handing the focus back
+// to the control that had it before (as it does when it is activated) gives it to the text.
+// Screen readers hear it as a dialog named by its heading. It runs no modal loop: the window goes
+// on working beside it. GUI thread only.
+class InfoPanel : public juce::Component, private juce::FocusChangeListener
 {
 public:
     InfoPanel();
+    ~InfoPanel() override;
 
     // Called after the panel closed.
     std::function<void()> onClose;
@@ -34,6 +37,7 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
 
 private:
+    void globalFocusChanged(juce::Component* focused) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     juce::Rectangle<int> boxArea() const;
     juce::ScrollBar* textScrollBar() const;

@@ -102,3 +102,23 @@ TEST_F(InfoPanelTest, TabReachesCloseWhoseReturnClosesThePanelAsEscapeDoes)
     panel.close();
     EXPECT_EQ(closes, 2) << "closing a closed panel calls nothing";
 }
+
+TEST_F(InfoPanelTest, WhileOpenItTakesBackTheFocusGivenToAnotherPartOfItsWindow)
+{
+    juce::Component other;
+    other.setWantsKeyboardFocus(true);
+    other.setBounds(0, 0, 10, 10);
+    window.addAndMakeVisible(other);
+    panel.toFront(false);
+    panel.open("Help", longText());
+    other.grabKeyboardFocus();
+    EXPECT_TRUE(dispatchUntil([&] { return panel.getTextEditor().hasKeyboardFocus(false); }));
+
+    panel.close();
+    other.grabKeyboardFocus();
+    // The window hears of a focus change by a message posted then; one posted after it comes later.
+    bool later = false;
+    juce::MessageManager::callAsync([&later] { later = true; });
+    ASSERT_TRUE(dispatchUntil([&] { return later; }));
+    EXPECT_TRUE(other.hasKeyboardFocus(false)) << "a closed panel leaves the focus alone";
+}

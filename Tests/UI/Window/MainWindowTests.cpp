@@ -419,7 +419,8 @@ TEST_F(MainWindowTest, MenusHelpExplainsTheChainTheTapsAndTheKeysAndEscapeGivesT
          {"INPUT, GAIN, DYNA", "STAGE A", "STAGE B", "PERCENT A", "OUT+XLR", "-24 to +12 dB", "Double-click",
           "Shift", "Ctrl+Q", "Drop a WAV, AIFF or .cab file"})
         EXPECT_TRUE(panel.getText().contains(words)) << words;
-    EXPECT_TRUE(panel.getTextEditor().hasKeyboardFocus(false));
+    // The window may hand the focus back to where it was before the menu; the panel takes it.
+    EXPECT_TRUE(dispatchUntil([&] { return panel.getTextEditor().hasKeyboardFocus(false); }));
     // The panel lies over the controls at the window's scale.
     EXPECT_TRUE(panel.getBounds().contains(shown.content->findChildWithID("512")->getBounds()));
     EXPECT_GT(juce::Component::getApproximateScaleFactorForComponent(&panel), 0.99f);
