@@ -130,6 +130,12 @@ void MainComponent::chooseBundleToRestore()
 
 void MainComponent::startRestore(const LowrigArchive& archive, bool keepSafetyBackup)
 {
+    const std::string refusal = LowrigEditorService::restoreRefusal(archive);
+    if (!refusal.empty())
+    {
+        alerts.showError(juce::String(refusal));
+        return;
+    }
     auto savedFile = std::make_shared<juce::File>();
     auto ended = [main = anchor.handle(), savedFile](const LowrigEditorService::RestoreReport& report)
     {
