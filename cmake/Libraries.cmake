@@ -37,7 +37,7 @@ set(LOWRIG_USES_GUIThread JuceModules)
 set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice JuceModules)
 set(LOWRIG_USES_Launch EditorService DeviceBackend)
 set(LOWRIG_USES_UpdateCheck Core GUIThread JuceModules)
-set(LOWRIG_USES_UI DataFiles Bundles CabinetImport BuiltInData EditorService GUIThread JuceModules)
+set(LOWRIG_USES_UI DataFiles Bundles CabinetImport ResponsePlot BuiltInData EditorService GUIThread JuceModules)
 set(LOWRIG_USES_Scripting Core UI Bundles JuceModules)
 set(LOWRIG_USES_App Core EditorService DeviceBackend Launch GUIThread UpdateCheck UI Bundles JuceModules)
 

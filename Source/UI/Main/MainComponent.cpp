@@ -8,6 +8,7 @@
 #include "UI/Main/StatusPresentation.h"
 #include "UI/Overlay/InfoPanel.h"
 #include "UI/Overlay/OverlayComponent.h"
+#include "UI/Preview/ImportPreviewPanel.h"
 #include "UI/Skin/SkinImages.h"
 #include "UI/Widgets/DragBar.h"
 #include "UI/Widgets/HoverTooltips.h"

@@ -18,6 +18,7 @@
 
 enum class SkinImageID : int32_t;
 class HoverTooltips;
+class ImportPreviewPanel;
 class InfoPanel;
 class OverlayComponent;
 class PaintAdapter;
@@ -184,6 +185,13 @@ private:
     void sendFactoryCabinet(unsigned slot, size_t index);
     void chooseCabinetFile(unsigned slot);
     void importCabinetFile(unsigned slot, const juce::File& file);
+    // The preview of a WAV or AIFF import, over the controls until it sends or is cancelled.
+    void openImportPreview(unsigned slot, const juce::File& file);
+    void closeImportPreview();
+    // The cabinet menu's "Save to File...": the slot read from the device into a cabinet, WAV or
+    // AIFF file, by the chosen name's extension.
+    void chooseCabinetSaveTarget(unsigned slot);
+    void startCabinetSave(unsigned slot, const juce::File& target);
     // Saves the device's state read before an operation; its file goes to savedFile.
     Lowrig::LowrigEditorService::KeepBackupFunction safetyBackupKeeper(std::shared_ptr<juce::File> savedFile);
     Lowrig::LowrigEditorService::ProgressFunction progressReporter();
@@ -224,6 +232,7 @@ private:
     DeviceNotice deviceNotice;
     std::unique_ptr<HoverTooltips> tooltips;
     AlertQueue alerts;
+    std::unique_ptr<ImportPreviewPanel> importPreview;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

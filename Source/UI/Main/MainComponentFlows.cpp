@@ -1,4 +1,5 @@
-// The flows the menus start: backup, restore, firmware update and cabinet import, each from its
+// The flows the menus start: backup, restore, firmware update and cabinet import (a WAV or AIFF
+// file through the import preview), each from its
 // file dialog to the service task, with the safety backup before a restore or firmware update.
 // GUI thread; the tasks' callbacks run on the service's worker thread and reach the component only
 // through a handle of its anchor, on the GUI thread.
@@ -10,7 +11,6 @@
 #include "Bundles/IOUtils.h"
 #include "Bundles/JuceText.h"
 #include "Bundles/SafetyBackups.h"
-#include "CabinetImport/UserCabinetImporter.h"
 #include "DataFiles/TolvaneDataFile.h"
 #include "UI/Main/LastDirectory.h"
 
@@ -280,30 +280,23 @@ void MainComponent::chooseCabinetFile(unsigned slot)
 
 void MainComponent::importCabinetFile(unsigned slot, const juce::File& file)
 {
-    Cabinet cabinet;
-    if (file.getFileExtension().equalsIgnoreCase(".cab"))
+    if (!file.getFileExtension().equalsIgnoreCase(".cab"))
     {
-        juce::FileInputStream stream(file);
-        if (!stream.openedOk() || !readCabinet(stream, cabinet).ok)
-        {
-            setError("Failed to load cabinet");
-            return;
-        }
-        if (!hasOnlyFiniteSamples(cabinet))
-        {
-            TOLVANE_ERROR("The cabinet file holds samples that are not finite numbers");
-            setError("Failed to load cabinet");
-            return;
-        }
+        openImportPreview(slot, file);
+        return;
     }
-    else
+    Cabinet cabinet;
+    juce::FileInputStream stream(file);
+    if (!stream.openedOk() || !readCabinet(stream, cabinet).ok)
     {
-        if (!Tolvane::importCabinet(file.getFullPathName().toRawUTF8(), cabinet.samples).ok)
-        {
-            setError("Failed to import cabinet");
-            return;
-        }
-        cabinet.name = file.getFileNameWithoutExtension().toStdString();
+        setError("Failed to load cabinet");
+        return;
+    }
+    if (!hasOnlyFiniteSamples(cabinet))
+    {
+        TOLVANE_ERROR("The cabinet file holds samples that are not finite numbers");
+        setError("Failed to load cabinet");
+        return;
     }
     // The service keeps nothing it cannot send now (it reads the device again later instead): the
     // device went away or got busy while the dialog was open.

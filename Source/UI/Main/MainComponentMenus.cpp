@@ -11,6 +11,9 @@ using State = Lowrig::LowrigEditorService::State;
 
 namespace
 {
+// After "From File..." (1) and the factory cabinets (2 on).
+constexpr int saveCabinetItem = 100;
+
 bool isCabinetSource(const juce::File& file)
 {
     return file.hasFileExtension("wav;aif;aiff;cab");
@@ -107,7 +110,7 @@ void MainComponent::runFileMenuItem(int item)
 
 void MainComponent::showCabinetMenu(unsigned slot)
 {
-    if (fileDialogs->isOpen())
+    if (fileDialogs->isOpen() || importPreview != nullptr)
         return;
     auto* button = cabinetButtons.at(slot);
     juce::PopupMenu menu;
@@ -123,6 +126,7 @@ void MainComponent::showCabinetMenu(unsigned slot)
         if (ticked)
             held = static_cast<int>(i) + 2;
     }
+    menu.addItem(saveCabinetItem, "Save to File...", service->getState() == State::Idle);
     auto options = below(button).withMinimumWidth(button->getWidth());
     if (button->isKeyboardClick())
         options = options.withInitiallySelectedItem(held);
@@ -133,6 +137,8 @@ void MainComponent::showCabinetMenu(unsigned slot)
                                return;
                            if (item == 1)
                                alive->chooseCabinetFile(slot);
+                           else if (item == saveCabinetItem)
+                               alive->chooseCabinetSaveTarget(slot);
                            else
                                alive->sendFactoryCabinet(slot, static_cast<size_t>(item - 2));
                        });
@@ -187,6 +193,8 @@ void MainComponent::filesDropped(const juce::StringArray& files, int x, int y)
                  juce::File::createFileWithoutCheckingPath(files[0]).getFileName().toRawUTF8());
     else if (service->getState() != State::Idle)
         setError("A cabinet can be imported only while the device is connected and idle");
+    else if (importPreview != nullptr)
+        setError("Send or cancel the import that is open before dropping another file");
     else
         importCabinetFile(static_cast<unsigned>(slot), juce::File(files[0]));
 }

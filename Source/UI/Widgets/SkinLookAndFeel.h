@@ -3,7 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The window's look for what JUCE draws itself: pop-up menus, tooltips, scroll bars, alerts (their
-// icon wholly inside the box) and the level field's editor, in the skin's colours.
+// icon wholly inside the box), the level field's editor and the import preview's toggles, lists,
+// slider and buttons, in the skin's colours.
 class SkinLookAndFeel : public juce::LookAndFeel_V4
 {
 public:

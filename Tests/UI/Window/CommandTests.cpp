@@ -327,6 +327,10 @@ TEST_F(CommandTest, ADroppedImpulseFileIsImportedIntoTheSlotUnderThePointer)
     EXPECT_TRUE(button.isDropTarget()) << "the button under the file lights up";
     main->filesDropped({file.getFullPathName()}, centre.x, centre.y);
     EXPECT_FALSE(button.isDropTarget());
+    // The preview opens first; its steps are all off, so what it sends is the file as it is.
+    auto* preview = main->findChildWithID("importPreview");
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
 
     ASSERT_TRUE(dispatchUntil([&] { return button.getText() == "My Cab"; }));
     EXPECT_EQ(rig.device.cabinetName(1), "My Cab");

@@ -1,0 +1,126 @@
+// The import preview of a WAV or AIFF file and the cabinet menu's "Save to File...". GUI thread;
+// the save's read runs on the service's worker thread and reaches the component only through
+// its anchor's handle.
+
+#include "UI/Main/MainComponent.h"
+
+#include "Bundles/FileReplacement.h"
+#include "CabinetImport/CabinetExport.h"
+#include "CabinetImport/ImpulseFitting.h"
+#include "UI/Main/LastDirectory.h"
+#include "UI/Preview/FittingChoices.h"
+#include "UI/Preview/ImportPreviewPanel.h"
+
+using Lowrig::LowrigEditorService;
+using Tolvane::logMessage;
+using Tolvane::TolvaneData::Cabinet;
+using Tolvane::TolvaneData::LowrigArchive;
+using State = LowrigEditorService::State;
+namespace Skin = LowrigSkin;
+
+void MainComponent::openImportPreview(unsigned slot, const juce::File& file)
+{
+    Tolvane::ImpulseSource source;
+    if (!Tolvane::readImpulseSource(file.getFullPathName().toRawUTF8(), source).ok)
+    {
+        setError("Failed to import cabinet");
+        return;
+    }
+    importPreview = std::make_unique<ImportPreviewPanel>(
+        std::move(source), file.getFileNameWithoutExtension(), slot, loadFittingChoices(settings));
+    importPreview->onSend = [this, slot](const Cabinet& cabinet, const Tolvane::FittingSteps& steps)
+    {
+        saveFittingChoices(settings, steps);
+        logMessage(Tolvane::Info, "Import preview sent %s to cabinet %u", cabinet.name.c_str(), slot);
+        // Sent only now: the device may have gone or got busy while the preview was open.
+        if (service->getState() != State::Idle || !service->setCabinet(slot, cabinet).ok)
+            setError("Failed to send cabinet");
+        closeImportPreview();
+    };
+    importPreview->onSlotReferenceWanted = [this, slot]
+    {
+        const auto done = [main = anchor.handle(), slot](const LowrigArchive& archive)
+        {
+            for (const auto& item : archive.cabinets)
+                if (item.slot == static_cast<int32_t>(slot))
+                    main.post(
+                        [played = item.cabinet.samples](MainComponent& component)
+                        {
+                            std::array<float, Tolvane::cabinetImpulseLength> half{};
+                            std::copy_n(played.begin(), half.size(), half.begin());
+                            if (component.importPreview != nullptr)
+                                component.importPreview->setSlotReference(half);
+                        });
+        };
+        if (!service->beginBackup(progressReporter(), done).ok)
+            setError("Failed to read cabinet");
+    };
+    importPreview->onCancel = [this](const Tolvane::FittingSteps& steps)
+    {
+        saveFittingChoices(settings, steps);
+        closeImportPreview();
+    };
+    // Below the title bar's buttons, which stay usable.
+    importPreview->setBounds(
+        getLocalBounds().withTrimmedTop(Skin::closeButton.y + Skin::closeButton.height).reduced(6, 4));
+    addAndMakeVisible(*importPreview);
+    importPreview->grabKeyboardFocus();
+    logMessage(Tolvane::Info, "Import preview opened for %s", file.getFullPathName().toRawUTF8());
+}
+
+void MainComponent::closeImportPreview()
+{
+    // The panel's own button may be on the stack: it goes in the next update pass.
+    if (importPreview != nullptr)
+        importPreview->setVisible(false);
+    postToMessageThread([this] { importPreview.reset(); });
+}
+
+void MainComponent::chooseCabinetSaveTarget(unsigned slot)
+{
+    const auto name =
+        juce::File::createLegalFileName(juce::String::fromUTF8(service->getCabinetName(slot).c_str()));
+    fileDialogs->open({FileDialogRequest::Save, "Save Cabinet",
+                       getDefaultFile(settings, (name.isEmpty() ? "Cabinet" : name) + ".cab"),
+                       "*.cab;*.wav;*.aif;*.aiff"},
+                      [this, slot](const juce::File& file)
+                      {
+                          if (file == juce::File())
+                              return;
+                          setLastDirectory(settings, file);
+                          // A name without one of the offered endings is a cabinet file.
+                          const auto target = Tolvane::isCabinetExportName(file.getFileName().toStdString())
+                                                  ? file
+                                                  : file.withFileExtension("cab");
+                          startCabinetSave(slot, target);
+                      });
+}
+
+void MainComponent::startCabinetSave(unsigned slot, const juce::File& target)
+{
+    const auto done = [main = anchor.handle(), slot, target](const LowrigArchive& archive)
+    {
+        for (const auto& item : archive.cabinets)
+        {
+            if (item.slot != static_cast<int32_t>(slot))
+                continue;
+            std::vector<uint8_t> bytes;
+            if (Tolvane::encodeCabinetExport(item.cabinet, item.slot, target.getFileName().toStdString(),
+                                             bytes)
+                    .ok &&
+                Lowrig::replaceFileWith(target, bytes).ok)
+            {
+                logMessage(Tolvane::Info, "Cabinet %u saved to %s", slot,
+                           target.getFullPathName().toRawUTF8());
+                return;
+            }
+        }
+        TOLVANE_ERROR("Failed to save cabinet");
+        main.post([](MainComponent& component) { component.setError("Failed to save cabinet"); });
+    };
+    if (!service->beginBackup(progressReporter(), done).ok)
+    {
+        setError("Failed to save cabinet");
+        TOLVANE_ERROR("Failed to start reading the cabinet");
+    }
+}
