@@ -48,9 +48,9 @@ juce::File defaultBackupsFolder(juce::PropertiesFile* settings)
 
 // Tab visits the controls in reading order: MENU, the upper controls, the slot rows; the window's
 // own buttons come last.
-const char* const focusOrder[] = {"menu",     "519",      "512",      "520",  "518",      "517",
-                                  "516",      "515",      "cabinet2", "514",  "cabinet1", "513",
-                                  "cabinet0", "maximise", "minimise", "close"};
+const char* const focusOrder[] = {"menu", "doctor",   "519",      "512",      "520",  "518",
+                                  "517",  "516",      "515",      "cabinet2", "514",  "cabinet1",
+                                  "513",  "cabinet0", "maximise", "minimise", "close"};
 } // namespace
 
 MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService,
@@ -60,7 +60,8 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
                                              : std::make_unique<SystemFileDialogs>()),
       builtInFirmwareAllowed(options.builtInFirmwareAllowed),
       backupsFolder(options.backupsFolder != juce::File() ? options.backupsFolder
-                                                          : defaultBackupsFolder(settingsFile))
+                                                          : defaultBackupsFolder(settingsFile)),
+      connectionReport(std::move(options.connectionReport))
 {
     setLookAndFeel(skinLook.get());
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
@@ -83,6 +84,17 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     statusLine->setComponentID("statusLine");
     statusLine->setTextColours(juce::Colour(statusLineColour), juce::Colour(statusLineColour));
     statusLine->setFont(plainFont(10.0f));
+
+    doctorButton = addDecoration(new SimpleTextButton("Why is my device not found?"), Skin::doctorButton);
+    doctorButton->setComponentID("doctor");
+    doctorButton->setTextColours(juce::Colour(menuTextColour), juce::Colour(menuPressedTextColour));
+    doctorButton->setFont(plainFont(10.0f));
+    doctorButton->setTitle("Why is my device not found?");
+    doctorButton->setVisible(false);
+    doctorButton->onClick = [this]
+    {
+        examineConnection();
+    };
 
     menuButton = addDecoration(new SimpleTextButton("MENU"), Skin::menuButton);
     menuButton->setComponentID("menu");
@@ -143,8 +155,8 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     {
         menuButton->grabKeyboardFocus();
     };
-    for (juce::Component* child : std::initializer_list<juce::Component*>{overlay, dragBar, close, minimise,
-                                                                          maximise, menuButton, statusLine})
+    for (juce::Component* child : std::initializer_list<juce::Component*>{
+             overlay, dragBar, close, minimise, maximise, menuButton, statusLine, doctorButton})
         child->toFront(false);
 
     statusUpdate = [this]
@@ -188,9 +200,34 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
 
 MainComponent::~MainComponent()
 {
+    // The doctor touches nothing of the component; its report is dropped once the anchor is gone.
+    if (doctorThread.joinable())
+        doctorThread.join();
     service->removeListener(this);
     tooltips.reset();
     setLookAndFeel(nullptr);
+}
+
+void MainComponent::examineConnection()
+{
+    if (doctorRunning || !connectionReport)
+        return;
+    if (doctorThread.joinable())
+        doctorThread.join();
+    doctorRunning = true;
+    doctorThread = std::thread(
+        [examine = connectionReport, main = anchor.handle()]
+        {
+            const juce::String report = juce::String::fromUTF8(examine().c_str());
+            main.post(
+                [report](MainComponent& component)
+                {
+                    component.doctorRunning = false;
+                    component.alerts.askError(
+                        "Why is my device not found?\n\n" + report, "Copy Report", "Close",
+                        [report] { juce::SystemClipboard::copyTextToClipboard(report); });
+                });
+        });
 }
 
 void MainComponent::applyFocusOrder()

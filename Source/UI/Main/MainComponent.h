@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 enum class SkinImageID : int32_t;
@@ -37,6 +38,9 @@ struct CommandOptions
     // Where safety backups go before a restore or firmware update; empty: "Backups" beside the
     // settings file (none without settings: the operation then stops).
     juce::File backupsFolder;
+    // The connection doctor's report (slow: it runs off the GUI thread); empty, and the window
+    // offers no "Why is my device not found?" item.
+    std::function<std::string()> connectionReport;
 };
 
 // The editor's whole window content: the fixed 640 x 426 skin with every parameter control, the
@@ -198,6 +202,8 @@ private:
     int cabinetSlotAt(juce::Point<int> position) const;
     // Lights up the cabinet button of slot (none for -1).
     void showDropTarget(int slot);
+    // The "Why is my device not found?" item: runs the doctor, then shows its report to copy.
+    void examineConnection();
 
     // Declared before the children, which draw with it until they are gone.
     std::unique_ptr<SkinLookAndFeel> skinLook;
@@ -233,6 +239,11 @@ private:
     std::unique_ptr<HoverTooltips> tooltips;
     AlertQueue alerts;
     std::unique_ptr<ImportPreviewPanel> importPreview;
+    SimpleTextButton* doctorButton = nullptr;
+    const std::function<std::string()> connectionReport;
+    // The doctor's one run at a time; joined by the destructor.
+    std::thread doctorThread;
+    bool doctorRunning = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

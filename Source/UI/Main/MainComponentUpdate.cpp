@@ -54,6 +54,10 @@ void MainComponent::showStatus(double progress)
     display.setText(view.text, state == State::ErrorState);
     display.setSpinnerVisible(view.busy);
     display.setProgress(view.showsProgress ? progress : -1.0);
+    doctorButton->setVisible(
+        connectionReport != nullptr &&
+        (state == State::NotConnected ||
+         service->getUnopenedDevice() != Lowrig::LowrigEditorService::UnopenedDevice::None));
     // Covered controls take neither keys nor the focus.
     for (auto* control : controls)
         control->setEnabled(view.text.isEmpty());
