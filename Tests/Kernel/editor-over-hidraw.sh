@@ -20,14 +20,8 @@ device_arrived() { grep -q "^virtual device at /dev/hidraw" "$folder/device.out"
 session_await "the virtual device" 60 device_arrived || fail "no virtual device: $(cat "$folder/device.log")"
 
 session_start "$editor" "$folder" none
-session_await "the window" 60 session_find_window || fail "no window"
-session_await "the refresh" 60 session_log_has "Starting refresh" || fail "no refresh started"
-session_await "the device's values on screen" 60 session_shows_values || fail "the values never showed"
-
-# Knob B (skin 36, 172, 73 x 78) from the device's 25 %: 60 pixels up at 200 pixels per range is 55 %.
-session_drag 72 211 -60
-session_await "knob B's value sent" 20 session_log_has 'setParameterValue\(519,0\.55' ||
-  fail "knob B's drag did not reach the device"
+session_await_refreshed_window 60
+session_drag_knob_b 20
 device_received() { grep -qE 'Simulated device: parameter 519 set to 0\.55' "$folder/device.log"; }
 session_await "the virtual device holding knob B's value" 20 device_received ||
   fail "the virtual device did not receive knob B's value"
