@@ -10,6 +10,7 @@ set(LOWRIG_LIBRARIES
   CabinetImport
   BuiltInData
   EditorService
+  Commands
   SimulatedDevice
   JuceModules
   DeviceBackend
@@ -26,11 +27,12 @@ set(LOWRIG_USES_Bundles Core DeviceData DataFiles JuceModules)
 set(LOWRIG_USES_CabinetImport Core DeviceData)
 set(LOWRIG_USES_BuiltInData "")
 set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
+set(LOWRIG_USES_Commands Core DeviceData DataFiles Bundles CabinetImport BuiltInData EditorService JuceModules)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
 set(LOWRIG_USES_JuceModules "")
 set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice JuceModules)
 set(LOWRIG_USES_UpdateCheck Core JuceModules)
-set(LOWRIG_USES_UI Core DeviceData DataFiles Bundles CabinetImport BuiltInData EditorService JuceModules)
+set(LOWRIG_USES_UI Core DeviceData DataFiles Bundles CabinetImport BuiltInData EditorService Commands JuceModules)
 set(LOWRIG_USES_App Core DeviceLink DeviceProtocol EditorService DeviceBackend SimulatedDevice UpdateCheck UI Bundles JuceModules)
 
 # Each library publishes an include root holding only a link to its own folder, so that

@@ -1,54 +1,12 @@
 #include "UI/Main/ControlValues.h"
 
-#include "UI/Widgets/GestureSteps.h"
-
-#include <cmath>
-#include <regex>
+#include "EditorService/ParameterText.h"
 
 using Lowrig::ParameterInfo;
 
-double valueStep(const ParameterInfo& info)
-{
-    const auto scale = info.displayScale != 0.0 ? std::abs(info.displayScale) : 1.0;
-    return std::pow(10.0, -info.decimals) / scale;
-}
-
-double steppedValue(const ParameterInfo& info, double value)
-{
-    const auto step = valueStep(info);
-    // The range's ends may lie between steps; the nearest step inside the range is taken.
-    auto stepped = roundedToStep(juce::jlimit(info.minimum.value, info.maximum.value, value), 0.0, step);
-    if (stepped > info.maximum.value)
-        stepped -= step;
-    if (stepped < info.minimum.value)
-        stepped += step;
-    return stepped + 0.0;
-}
-
 juce::String displayText(const ParameterInfo& info, double value)
 {
-    const auto shown = roundedToStep(value, 0.0, valueStep(info));
-    return juce::String::fromUTF8(Lowrig::LowrigParamMap::formatValue(info, shown).c_str());
-}
-
-std::optional<double> typedValue(const ParameterInfo& info, const juce::String& text)
-{
-    auto number = text.trim();
-    if (info.units.has_value())
-    {
-        const auto units = juce::String::fromUTF8(info.units->c_str());
-        if (units.isNotEmpty() && number.endsWithIgnoreCase(units))
-            number = number.dropLastCharacters(units.length()).trimEnd();
-    }
-    number = number.replaceCharacter(',', '.');
-    static const std::regex plainNumber(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
-    if (!std::regex_match(number.toStdString(), plainNumber))
-        return std::nullopt;
-    const auto parsed = number.getDoubleValue();
-    if (std::isnan(parsed))
-        return std::nullopt;
-    const auto scale = info.displayScale != 0.0 ? info.displayScale : 1.0;
-    return steppedValue(info, parsed / scale);
+    return juce::String::fromUTF8(Lowrig::shownValue(info, value).c_str());
 }
 
 juce::PopupMenu choiceMenu(const ParameterInfo& info, double currentValue)

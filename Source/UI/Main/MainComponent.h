@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Commands/SafeRestore.h"
 #include "EditorService/LowrigEditorService.h"
 #include "UI/Main/AlertQueue.h"
 #include "UI/Main/CallbackGuard.h"
@@ -158,7 +159,7 @@ private:
     void chooseBackupTarget();
     void startBackup(const juce::File& target);
     void chooseBundleToRestore();
-    void startRestore(const Tolvane::TolvaneData::LowrigArchive& archive, bool keepSafetyBackup);
+    void startRestore(const Tolvane::TolvaneData::LowrigArchive& archive);
     void restoreEnded(const Lowrig::LowrigEditorService::RestoreReport& report,
                       const juce::File& safetyBackup);
     // Restores the safety backup saved before a restore that failed.
@@ -169,8 +170,12 @@ private:
     void sendFactoryCabinet(unsigned slot, size_t index);
     void chooseCabinetFile(unsigned slot);
     void importCabinetFile(unsigned slot, const juce::File& file);
-    // Saves the device's state read before an operation; its file goes to savedFile.
-    Lowrig::LowrigEditorService::KeepBackupFunction safetyBackupKeeper(std::shared_ptr<juce::File> savedFile);
+    // A restore's callbacks: progress, the safety backup's log or alert, restoreEnded.
+    Commands::SafeRestore::Callbacks restoreCallbacks();
+    // Saves the device's state read before a firmware update.
+    Lowrig::LowrigEditorService::KeepBackupFunction safetyBackupKeeper();
+    std::function<void(const juce::File&)> logSafetyBackup();
+    std::function<void(const Tolvane::Result&)> safetyBackupFailure();
     Lowrig::LowrigEditorService::ProgressFunction progressReporter();
     int cabinetSlotAt(juce::Point<int> position) const;
 

@@ -5,6 +5,7 @@
 #include "UI/Main/ControlValues.h"
 #include "UI/Main/MainComponent.h"
 
+#include "EditorService/ParameterText.h"
 #include "UI/Skin/SkinImages.h"
 #include "UI/Widgets/FilmStripKnob.h"
 #include "UI/Widgets/GestureSteps.h"
@@ -18,6 +19,8 @@ using Lowrig::LowrigParamID;
 using Lowrig::LowrigParamMap;
 using Lowrig::ParameterInfo;
 using Lowrig::ParameterValue;
+using Lowrig::steppedValue;
+using Lowrig::valueStep;
 
 namespace
 {
@@ -51,43 +54,15 @@ SimpleImageButton* newSelectorButton()
     return button;
 }
 
-// The name of the first choice whose value has the same integer part as value; empty when none.
-juce::String choiceName(const ParameterInfo& info, double value)
-{
-    for (const auto& choice : info.choices)
-        if (static_cast<int64_t>(choice.value.value) == static_cast<int64_t>(value))
-            return juce::String::fromUTF8(choice.name.c_str());
-    return {};
-}
-
 // What a control is called in its tooltip and by screen readers, as the panel's captions name it.
 juce::String controlName(LowrigParamID id)
 {
-    switch (id)
-    {
-    case Lowrig::PercentA:
-        return "Percent A";
-    case Lowrig::PercentB:
-        return "Percent B";
-    case Lowrig::LevelDb:
-        return "Level";
-    case Lowrig::OutputSelect:
-        return "Output";
-    case Lowrig::StageSelectA:
-        return "Stage A";
-    case Lowrig::StageSelectB:
-        return "Stage B";
-    case Lowrig::AmpType1:
-        return "Amp 1";
-    case Lowrig::AmpType2:
-        return "Amp 2";
-    case Lowrig::AmpType3:
-        return "Amp 3";
-    }
-    return {};
+    return Lowrig::parameterName(id).caption;
 }
 
-void name(juce::Component& control, juce::SettableTooltipClient& tooltip, const juce::String& text)
+// Gives control its accessible title and the same text as its tooltip.
+void setTitleAndTooltip(juce::Component& control, juce::SettableTooltipClient& tooltip,
+                        const juce::String& text)
 {
     control.setTitle(text);
     tooltip.setTooltip(text);
@@ -135,7 +110,7 @@ void MainComponent::addKnob(LowrigParamID id, const LowrigSkin::Rect& bounds)
     const auto info = parameterInfo(id);
     auto* knob = addControl(new FilmStripKnob(), bounds);
     knob->setComponentID(juce::String(static_cast<int>(id)));
-    name(*knob, *knob, controlName(id));
+    setTitleAndTooltip(*knob, *knob, controlName(id));
     knob->setFilmStrip(getSkinImage(SkinImageID::FXDialFilm), LowrigSkin::knobFilmColumns,
                        LowrigSkin::knobFilmRows, -1);
     knob->setStep(positionStep(info));
@@ -166,7 +141,7 @@ void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& boun
     const auto info = parameterInfo(id);
     auto* field = addControl(new SimpleEditLabel(), bounds);
     field->setComponentID(juce::String(static_cast<int>(id)));
-    name(*field, *field, controlName(id));
+    setTitleAndTooltip(*field, *field, controlName(id));
     field->setTextColour(juce::Colour(levelTextColour));
     field->setFont(juce::Font(controlFontHeight, juce::Font::plain));
     field->setJustificationType(juce::Justification::centred);
@@ -193,8 +168,9 @@ void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& boun
     };
     field->onTextEdited = [info, change](const juce::String& text)
     {
-        const auto typed = typedValue(info, text);
-        return typed.has_value() && change(*typed);
+        // An out-of-range value is taken as the nearest end of the range.
+        const auto typed = Lowrig::parseShownValue(info, text.toStdString());
+        return typed.has_value() && change(typed->value.value);
     };
     field->onDragStart = [info, shown]
     {
@@ -226,7 +202,7 @@ void MainComponent::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& 
     auto* selector = addControl(newSelectorButton(), bounds);
     selector->setComponentID(juce::String(static_cast<int>(id)));
     selector->setAccessibleRole(juce::AccessibilityRole::comboBox);
-    name(*selector, *selector, controlName(id));
+    setTitleAndTooltip(*selector, *selector, controlName(id));
     auto shown = std::make_shared<double>(0.0);
     selector->onClick = [this, id, info, selector, shown]
     {
@@ -252,7 +228,8 @@ void MainComponent::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& 
                        [selector, info, shown](const ParameterValue& value)
                        {
                            *shown = value.value;
-                           selector->setText(choiceName(info, value.value));
+                           selector->setText(
+                               juce::String::fromUTF8(Lowrig::choiceName(info, value.value).c_str()));
                            selector->repaint();
                        });
 }
@@ -261,7 +238,7 @@ void MainComponent::addCabinetButton(unsigned slot, const LowrigSkin::Rect& boun
 {
     auto* button = addControl(newSelectorButton(), bounds);
     button->setComponentID("cabinet" + juce::String(slot));
-    name(*button, *button, "Cabinet " + juce::String(slot + 1));
+    setTitleAndTooltip(*button, *button, "Cabinet " + juce::String(slot + 1));
     button->onClick = [this, slot]
     {
         showCabinetMenu(slot);

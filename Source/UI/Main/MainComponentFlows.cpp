@@ -5,12 +5,10 @@
 
 #include "UI/Main/MainComponent.h"
 
-#include "BuiltInData/BuiltInData.h"
 #include "Bundles/BackupArchive.h"
-#include "Bundles/IOUtils.h"
-#include "Bundles/SafetyBackups.h"
-#include "CabinetImport/UserCabinetImporter.h"
-#include "DataFiles/TolvaneDataFile.h"
+#include "Commands/CabinetSource.h"
+#include "Commands/FirmwareSource.h"
+#include "Commands/SafeRestore.h"
 #include "UI/Main/LastDirectory.h"
 
 #include <memory>
@@ -27,23 +25,6 @@ bool chosen(const juce::File& file)
 {
     return file != juce::File();
 }
-
-Tolvane::Result readFirmware(juce::InputStream& stream, LowrigArchive& archive)
-{
-    Lowrig::InStreamWrapper wrapper(stream);
-    archive.firmwareImage = std::make_unique<std::vector<uint8_t>>();
-    const auto read = Tolvane::readFirmwareImage(wrapper, *archive.firmwareImage);
-    // Sent as it is, an empty image would leave the device without firmware.
-    if (read.ok && archive.firmwareImage->empty())
-        return TOLVANE_ERROR("The firmware image is empty");
-    return read;
-}
-
-Tolvane::Result readCabinet(juce::InputStream& stream, Cabinet& cabinet)
-{
-    Lowrig::InStreamWrapper wrapper(stream);
-    return Tolvane::readCabinetFile(wrapper, cabinet);
-}
 } // namespace
 
 LowrigEditorService::ProgressFunction MainComponent::progressReporter()
@@ -55,23 +36,26 @@ LowrigEditorService::ProgressFunction MainComponent::progressReporter()
     };
 }
 
-LowrigEditorService::KeepBackupFunction
-MainComponent::safetyBackupKeeper(std::shared_ptr<juce::File> savedFile)
+LowrigEditorService::KeepBackupFunction MainComponent::safetyBackupKeeper()
 {
-    return [guard = callbackGuard, folder = backupsFolder, savedFile](const LowrigArchive& archive)
+    return Commands::SafeRestore::safetyBackupKeeper(backupsFolder, logSafetyBackup(), safetyBackupFailure());
+}
+
+std::function<void(const juce::File&)> MainComponent::logSafetyBackup()
+{
+    return [](const juce::File& file)
     {
-        juce::File file;
-        const auto saved = folder != juce::File() ? Lowrig::saveSafetyBackup(folder, archive, file)
-                                                  : TOLVANE_ERROR("No folder for safety backups");
-        if (!saved.ok)
-        {
-            guard->run([](MainComponent& main) { main.setError("Failed to save safety backup"); });
-            return TOLVANE_ERROR("Failed to save safety backup");
-        }
-        *savedFile = file;
         logMessage(Tolvane::Info, "Safety backup of the device saved to %s",
                    file.getFullPathName().toRawUTF8());
-        return Tolvane::Result::success;
+    };
+}
+
+std::function<void(const Tolvane::Result&)> MainComponent::safetyBackupFailure()
+{
+    return [guard = callbackGuard](const Tolvane::Result& result)
+    {
+        logMessage(Tolvane::Error, "Failed to save safety backup: %s", result.message);
+        guard->run([](MainComponent& main) { main.setError("Failed to save safety backup"); });
     };
 }
 
@@ -117,31 +101,34 @@ void MainComponent::chooseBundleToRestore()
                               return;
                           setLastDirectory(settings, file);
                           LowrigArchive archive;
-                          if (!Lowrig::readBackupBundle(file, archive).ok)
+                          if (!Commands::SafeRestore::readBundle(file, archive).ok)
                           {
                               setError("Failed to load backup");
                               TOLVANE_ERROR("Failed to load backup");
                               return;
                           }
-                          startRestore(archive, true);
+                          startRestore(archive);
                       });
 }
 
-void MainComponent::startRestore(const LowrigArchive& archive, bool keepSafetyBackup)
+Commands::SafeRestore::Callbacks MainComponent::restoreCallbacks()
 {
-    auto savedFile = std::make_shared<juce::File>();
-    auto ended = [guard = callbackGuard, savedFile](const LowrigEditorService::RestoreReport& report)
+    Commands::SafeRestore::Callbacks callbacks;
+    callbacks.progress = progressReporter();
+    callbacks.safetyBackupSaved = logSafetyBackup();
+    callbacks.safetyBackupFailed = safetyBackupFailure();
+    callbacks.ended =
+        [guard = callbackGuard](const Commands::SafeRestore::Report& report, const juce::File& file)
     {
-        guard->run(
-            [&](MainComponent& main) {
-                main.postToMessageThread([&main, report, file = *savedFile]
-                                         { main.restoreEnded(report, file); });
-            });
+        guard->run([&](MainComponent& main)
+                   { main.postToMessageThread([&main, report, file] { main.restoreEnded(report, file); }); });
     };
-    const auto started =
-        service->beginRestore(archive, progressReporter(),
-                              keepSafetyBackup ? safetyBackupKeeper(savedFile) : nullptr, std::move(ended));
-    if (!started.ok)
+    return callbacks;
+}
+
+void MainComponent::startRestore(const LowrigArchive& archive)
+{
+    if (!Commands::SafeRestore::start(*service, archive, {true, backupsFolder}, restoreCallbacks()).ok)
     {
         setError("Failed to start restore");
         TOLVANE_ERROR("Failed to start restore");
@@ -176,38 +163,35 @@ void MainComponent::restoreEnded(const LowrigEditorService::RestoreReport& repor
 
 void MainComponent::putBack(const juce::File& safetyBackup)
 {
-    LowrigArchive archive;
-    if (!Lowrig::readBackupBundle(safetyBackup, archive).ok)
+    if (service->getState() != State::Idle)
     {
-        setError("Failed to load backup");
-        TOLVANE_ERROR("Failed to load backup");
+        setError("Failed to start restore");
+        TOLVANE_ERROR("Failed to start restore");
         return;
     }
     logMessage(Tolvane::Info, "Putting the safety backup %s back on the device",
                safetyBackup.getFullPathName().toRawUTF8());
-    startRestore(archive, false);
+    const auto started = Commands::SafeRestore::putBack(*service, safetyBackup, restoreCallbacks());
+    if (!started.ok)
+    {
+        setError("Failed to load backup");
+        logMessage(Tolvane::Error, "Failed to put the safety backup back: %s", started.message);
+    }
 }
 
 void MainComponent::updateFirmwareFromBuiltInImage()
 {
-    if (!builtInFirmwareAllowed)
-    {
+    const auto sourced = Commands::FirmwareSource::builtIn(builtInFirmwareAllowed);
+    if (sourced.problem == Commands::SourcedFirmware::SimulatedDeviceOnly)
         logMessage(Tolvane::Warning, "The built-in firmware image is for the simulated device only; update a "
                                      "real device with 'Update Firmware from File' and the maker's image");
-        setError("Failed to load firmware");
-        TOLVANE_ERROR("Failed to load firmware");
-        return;
-    }
-    const auto image = LowrigBuiltInData::builtInFirmware();
-    juce::MemoryInputStream stream(image.data, image.size, false);
-    LowrigArchive archive;
-    if (!readFirmware(stream, archive).ok)
+    if (!sourced.ok())
     {
         setError("Failed to load firmware");
         TOLVANE_ERROR("Failed to load firmware");
         return;
     }
-    startFirmwareUpdate(archive);
+    startFirmwareUpdate(sourced.archive);
 }
 
 void MainComponent::chooseFirmwareFile()
@@ -219,22 +203,20 @@ void MainComponent::chooseFirmwareFile()
             if (!chosen(file))
                 return;
             setLastDirectory(settings, file);
-            juce::FileInputStream stream(file);
-            LowrigArchive archive;
-            if (!stream.openedOk() || !readFirmware(stream, archive).ok)
+            const auto sourced = Commands::FirmwareSource::fromFile(file);
+            if (!sourced.ok())
             {
                 setError("Failed to load firmware");
                 TOLVANE_ERROR("Failed to load firmware");
                 return;
             }
-            startFirmwareUpdate(archive);
+            startFirmwareUpdate(sourced.archive);
         });
 }
 
 void MainComponent::startFirmwareUpdate(const LowrigArchive& archive)
 {
-    const auto started = service->beginFirmwareUpdate(archive, progressReporter(),
-                                                      safetyBackupKeeper(std::make_shared<juce::File>()));
+    const auto started = service->beginFirmwareUpdate(archive, progressReporter(), safetyBackupKeeper());
     if (!started.ok)
     {
         setError("Failed to start firmware update");
@@ -244,19 +226,13 @@ void MainComponent::startFirmwareUpdate(const LowrigArchive& archive)
 
 void MainComponent::sendFactoryCabinet(unsigned slot, size_t index)
 {
-    const auto& factory = LowrigBuiltInData::factoryCabinets();
-    if (index >= factory.size())
-        return;
-    const auto& entry = factory[index];
-    juce::MemoryInputStream stream(entry.file.data, entry.file.size, false);
     Cabinet cabinet;
     // A damaged built-in file is a fault of the build: send nothing rather than a partial cabinet.
-    if (!readCabinet(stream, cabinet).ok)
+    if (!Commands::CabinetSource::factoryCabinet(index, cabinet).ok)
     {
         TOLVANE_ERROR("Failed to read the factory cabinet");
         return;
     }
-    cabinet.name = entry.name;
     service->setCabinet(slot, cabinet);
 }
 
@@ -275,33 +251,17 @@ void MainComponent::chooseCabinetFile(unsigned slot)
 
 void MainComponent::importCabinetFile(unsigned slot, const juce::File& file)
 {
-    Cabinet cabinet;
-    if (file.getFileExtension().equalsIgnoreCase(".cab"))
+    const auto sourced = Commands::CabinetSource::fromFile(file);
+    if (sourced.problem == Commands::SourcedCabinet::NotFinite)
+        TOLVANE_ERROR("The cabinet file holds samples that are not finite numbers");
+    if (!sourced.ok())
     {
-        juce::FileInputStream stream(file);
-        if (!stream.openedOk() || !readCabinet(stream, cabinet).ok)
-        {
-            setError("Failed to load cabinet");
-            return;
-        }
-        if (!hasOnlyFiniteSamples(cabinet))
-        {
-            TOLVANE_ERROR("The cabinet file holds samples that are not finite numbers");
-            setError("Failed to load cabinet");
-            return;
-        }
-    }
-    else
-    {
-        if (!Tolvane::importCabinet(file.getFullPathName().toRawUTF8(), cabinet.samples).ok)
-        {
-            setError("Failed to import cabinet");
-            return;
-        }
-        cabinet.name = file.getFileNameWithoutExtension().toStdString();
+        setError(Commands::CabinetSource::isCabinetFile(file) ? "Failed to load cabinet"
+                                                              : "Failed to import cabinet");
+        return;
     }
     // The service keeps nothing it cannot send now (it reads the device again later instead): the
     // device went away or got busy while the dialog was open.
-    if (service->getState() != State::Idle || !service->setCabinet(slot, cabinet).ok)
+    if (service->getState() != State::Idle || !service->setCabinet(slot, sourced.cabinet).ok)
         setError("Failed to send cabinet");
 }

@@ -4,17 +4,13 @@
 #include "UI/Main/MainComponent.h"
 
 #include "BuiltInData/BuiltInData.h"
+#include "Commands/CabinetSource.h"
 #include "UI/Widgets/SimpleTextButton.h"
 
 using State = Lowrig::LowrigEditorService::State;
 
 namespace
 {
-bool isCabinetSource(const juce::File& file)
-{
-    return file.hasFileExtension("wav;aif;aiff;cab");
-}
-
 // Below the button that opened it, as the selectors' menus.
 juce::PopupMenu::Options below(juce::Component* button)
 {
@@ -114,7 +110,8 @@ int MainComponent::cabinetSlotAt(juce::Point<int> position) const
 
 bool MainComponent::isInterestedInFileDrag(const juce::StringArray& files)
 {
-    return files.size() == 1 && juce::File::isAbsolutePath(files[0]) && isCabinetSource(juce::File(files[0]));
+    return files.size() == 1 && juce::File::isAbsolutePath(files[0]) &&
+           Commands::CabinetSource::isImportable(juce::File(files[0]));
 }
 
 void MainComponent::filesDropped(const juce::StringArray& files, int x, int y)
