@@ -13,3 +13,10 @@ lowrig_add_benchmark(MainComponentBenchmarks MainComponentBenchmarks.cpp App)
 add_dependencies(MainComponentBenchmarks LowrigResources)
 target_compile_definitions(MainComponentBenchmarks PRIVATE LOWRIG_RESOURCES_BIN="${LOWRIG_RESOURCES_BIN}")
 lowrig_add_benchmark(ParameterWriteBenchmarks ParameterWriteBenchmarks.cpp EditorService SimulatedDevice)
+# Whole runs of lowrig-tool against sox converting the same response.
+find_program(SOX_PROGRAM sox REQUIRED)
+lowrig_add_benchmark(ToolStartBenchmarks ToolStartBenchmarks.cpp)
+add_dependencies(ToolStartBenchmarks lowrig-tool)
+target_compile_definitions(ToolStartBenchmarks PRIVATE
+  LOWRIG_TOOL="$<TARGET_FILE:lowrig-tool>"
+  LOWRIG_SOX="${SOX_PROGRAM}")

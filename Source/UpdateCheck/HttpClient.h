@@ -16,12 +16,13 @@ class HttpClient
 public:
     virtual ~HttpClient() = default;
     // The first maxBytes bytes of the body of a successful (2xx) answer to a GET of url, following
-    // redirects; empty when the request fails, times out or gets an error status. Connecting and
-    // each stall while waiting for data are limited to timeoutMs.
+    // redirects (http and https only); empty when the request fails, times out or gets an error
+    // status. Connecting is limited to timeoutMs, each stall while waiting for data to timeoutMs
+    // rounded up to whole seconds.
     virtual std::vector<uint8_t> get(const std::string& url, int timeoutMs, size_t maxBytes) = 0;
 };
 
-// The real thing: juce::URL, which on Linux goes through libcurl (http and https).
-std::unique_ptr<HttpClient> makeJuceHttpClient();
+// The real thing: libcurl's easy interface. Only the update check links libcurl.
+std::unique_ptr<HttpClient> makeCurlHttpClient();
 
 } // namespace UpdateCheck

@@ -23,7 +23,7 @@ class UpdateChecker
 {
 public:
     explicit UpdateChecker(UpdateCheckSettings settings,
-                           std::unique_ptr<HttpClient> http = makeJuceHttpClient());
+                           std::unique_ptr<HttpClient> http = makeCurlHttpClient());
     // Never waits for the check's thread.
     ~UpdateChecker();
     UpdateChecker(const UpdateChecker&) = delete;

@@ -1,0 +1,115 @@
+// The CPU time of whole lowrig-tool runs against sox converting the same file, in one run:
+// each iteration starts the program, waits for it and counts the user and system time the child
+// used (its start-up, the libraries it loads, its work and its exit). Read the medians. The
+// response is made by sox first: one second of 96 kHz 24-bit stereo, like ImportBenchmarks' inputs.
+//   ToolStartBenchmarks [--benchmark_filter=...]
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+const std::string outputPrefix = "/tmp/lowrig-tool-start-" + std::to_string(getpid());
+
+double seconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+}
+
+// The child's user and system seconds, or a negative value when it could not be run or failed.
+double childCpuSeconds(const std::vector<std::string>& command)
+{
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1.0;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+std::string inputFile()
+{
+    return outputPrefix + "-response.wav";
+}
+
+void runTimed(benchmark::State& state, const std::vector<std::string>& command)
+{
+    for (auto _ : state)
+    {
+        const double cpu = childCpuSeconds(command);
+        if (cpu < 0.0)
+        {
+            state.SkipWithError(("failed: " + command[0]).c_str());
+            break;
+        }
+        state.SetIterationTime(cpu);
+    }
+}
+
+void lowrigToolHelp(benchmark::State& state)
+{
+    runTimed(state, {LOWRIG_TOOL, "--help"});
+}
+
+void lowrigToolCabImport(benchmark::State& state)
+{
+    runTimed(state, {LOWRIG_TOOL, "cab", "import", inputFile(), outputPrefix + "-tool.cab"});
+}
+
+void soxConvert(benchmark::State& state)
+{
+    runTimed(state,
+             {LOWRIG_SOX, inputFile(), "-r", "48000", outputPrefix + "-sox.wav", "trim", "0", "1024s"});
+}
+
+// One process per iteration; 31 runs of each give steady medians on a busy machine.
+void asWholeRuns(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->UseManualTime()->Iterations(1)->Repetitions(31)->ReportAggregatesOnly(true)->Unit(
+        benchmark::kMillisecond);
+}
+} // namespace
+
+BENCHMARK(lowrigToolHelp)->Apply(asWholeRuns);
+BENCHMARK(lowrigToolCabImport)->Apply(asWholeRuns);
+BENCHMARK(soxConvert)->Apply(asWholeRuns);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (childCpuSeconds({LOWRIG_SOX, "-R", "-n", "-r", "96000", "-b", "24", "-c", "2", inputFile(), "synth",
+                         "1", "sine", "1000", "fade", "0", "1", "1"}) < 0.0)
+    {
+        std::fprintf(stderr, "sox could not make the response\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::remove((outputPrefix + "-tool.cab").c_str());
+    std::remove((outputPrefix + "-sox.wav").c_str());
+    std::remove(inputFile().c_str());
+    return 0;
+}
