@@ -20,3 +20,4 @@ add_dependencies(ToolStartBenchmarks lowrig-tool)
 target_compile_definitions(ToolStartBenchmarks PRIVATE
   LOWRIG_TOOL="$<TARGET_FILE:lowrig-tool>"
   LOWRIG_SOX="${SOX_PROGRAM}")
+lowrig_add_benchmark(FitBenchmarks FitBenchmarks.cpp CabinetImport)

@@ -32,6 +32,7 @@ AudioFileFrames::AudioFileFrames(const char* path)
     {
         sampleRate = checked->sound.sampleRate;
         frameCount = checked->sound.layout.frames;
+        channels = checked->sound.layout.channels;
     }
 }
 

@@ -75,6 +75,7 @@ public:
     bool isOpen() const { return checked != nullptr; }
     int getSampleRate() const { return sampleRate; }
     int getFrameCount() const { return frameCount; }
+    bool isStereo() const { return channels == 2; }
 
     // Decodes the first count frames (0 <= count <= getFrameCount()) into left and right, count
     // doubles each and owned by the caller, as readAudioFile would. False when the file is not open
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<AudioFileParsing::CheckedFile> checked;
     int sampleRate = 0;
     int frameCount = 0;
+    int channels = 0;
 };
 
 } // namespace Tolvane

@@ -23,6 +23,10 @@ constexpr int cabinetSampleRate = 48000;
 // float; both halves then hold a unit impulse.
 bool loadImpulse(const char* path, float* firstHalf, float* secondHalf);
 
+// Rounds cabinetImpulseLength converted samples to the floats the device plays; false when one is
+// not a finite float.
+bool toDeviceSamples(const double* converted, float* samples);
+
 // loadImpulse into a cabinet's samples. The only failure is "Error loading impulse file", which
 // leaves a unit impulse in each half.
 Result importCabinet(const char* path, std::array<float, TolvaneData::cabinetSampleCount>& samples);

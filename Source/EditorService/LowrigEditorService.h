@@ -5,6 +5,7 @@
 #include "DeviceData/TolvaneData.h"
 #include "DeviceProtocol/TolvaneProtocol.h"
 #include "EditorService/LowrigParamMap.h"
+#include "EditorService/ServiceTypes.h"
 #include "EditorService/TaskQueue.h"
 
 #include <array>
@@ -18,21 +19,6 @@
 
 namespace Lowrig
 {
-
-// Firmware minimums and the waits of the device tasks. The timing fields hold the shipped values;
-// tests shorten them.
-struct ServiceConfig
-{
-    // major, minor, patch, 0; all zero means no minimum.
-    std::array<uint8_t, 4> minSystemVersion{};
-    std::array<uint8_t, 4> minDspVersion{};
-
-    int settleMs = 3000;        // wait after a device was attached, before the version query
-    int reconnectPollMs = 500;  // interval of the checks for the device's return after a firmware update
-    int reconnectPolls = 61;    // checks before "Timeout waiting for reconnect"
-    int readyWaitMs = 3000;     // wait after the device came back, before the follow-up refresh
-    int linkReportWaitMs = 500; // longest wait for a new transport's first link report
-};
 
 // The editor's single view of the device: the connection in use, a state machine, a copy of the
 // device's versions, globals and cabinet names, and every exchange with the device run as a task on
@@ -49,66 +35,12 @@ struct ServiceConfig
 // order the changes were made, before the call that made the change returns; a change made on one
 // thread may be delivered by another.
 //
-// Operations that start device work return at once; their Result only says whether the work was
-// queued. Failures of the work put the service into ErrorState with a text (getErrorMessage).
-class LowrigEditorService : private Tolvane::TolvaneProtocol::Handler
+// Operations that start device work return at once; their ticket only says whether the work was
+// queued and the number its TaskEnd report carries. Failures of the work put the service into
+// ErrorState with a text (getErrorMessage).
+class LowrigEditorService : public ServiceTypes, private Tolvane::TolvaneProtocol::Handler
 {
 public:
-    enum State : int32_t
-    {
-        NotConnected = 0,
-        Idle = 1,
-        Busy = 2, // never entered
-        Refreshing = 3,
-        Sending = 4,   // never entered
-        Receiving = 5, // never entered
-        Restoring = 6,
-        BackingUp = 7,
-        UpdatingFirmware = 8,
-        AwaitingReconnect = 9,
-        FirmwareUpdateRequired = 10,
-        ErrorState = 11
-    };
-
-    // Any function may be empty. Borrowed by the service between addListener and removeListener.
-    struct Listener
-    {
-        // Newly read device data or a newly written cabinet name was stored.
-        std::function<void()> dataRefreshed;
-        // After every state change, with the new state.
-        std::function<void(State)> stateChanged;
-        // A parameter value was written to the device, or the device reported a control turned on
-        // it (the transport's reader thread).
-        std::function<void(LowrigParamID, const ParameterValue&)> parameterChanged;
-        // getUnopenedDevice changed (GUI thread).
-        std::function<void()> unopenedDeviceChanged;
-    };
-
-    // Whether an accepted device is attached that the editor could not open.
-    enum class UnopenedDevice
-    {
-        None,
-        AccessDenied, // the user lacks the permission to open it
-        OpenFailed,   // for any other reason
-    };
-
-    using ProgressFunction = std::function<void(double)>; // 0..1, may be empty
-    using BackupDoneFunction = std::function<void(const Tolvane::TolvaneData::LowrigArchive&)>;
-    // Keeps the device's state, read before a restore or firmware update writes anything. A
-    // failure ends the task before it writes, back in the state it started from. Worker thread.
-    using KeepBackupFunction = std::function<Tolvane::Result(const Tolvane::TolvaneData::LowrigArchive&)>;
-    // What a restore wrote before it ended: the parts that reached the device, in the order sent.
-    struct RestoreReport
-    {
-        bool complete = false;
-        bool globalsWritten = false;
-        std::vector<int32_t> cabinetsWritten;
-        // The slot whose samples were written but not its name; -1 when none.
-        int32_t samplesOnlySlot = -1;
-        // The failure that stopped it; null when complete.
-        const char* failure = nullptr;
-    };
-    using RestoreEndedFunction = std::function<void(const RestoreReport&)>;
     // "globals, cabinet 0, the samples of cabinet 1", or "nothing".
     static std::string describeWritten(const RestoreReport& report);
 
@@ -121,8 +53,8 @@ public:
 
     // Borrows protocol until disconnect and installs the service as its handler. Unless the device
     // came back during a firmware update, goes Idle and queues the refresh; returns that refresh's
-    // Result. Call disconnect before connecting another protocol.
-    Tolvane::Result connect(Tolvane::TolvaneProtocol* protocol);
+    // ticket. Call disconnect before connecting another protocol.
+    TaskTicket connect(Tolvane::TolvaneProtocol* protocol);
     // Gives the protocol back: queued tasks are cancelled and the state becomes NotConnected (both
     // left alone while a firmware update waits for the device). Returns only when no task is inside
     // a call on that protocol, so the caller may destroy it right away. Always succeeds.
@@ -154,26 +86,25 @@ public:
     // Task starters. Each fails with "Cannot start task while not connected" or "Cannot start task
     // while busy" and then queues nothing. Allowed in Idle only, except as noted.
     // connecting: true after an attach (settle wait, versions, ping, minimum version check first).
-    Tolvane::Result beginRefreshAll(bool connecting);
+    TaskTicket beginRefreshAll(bool connecting);
     // Sends one value; the state stays Idle. While a write of the same parameter is still queued,
     // the value replaces the queued one (in its place) instead of queueing another write.
-    Tolvane::Result setParameterValue(LowrigParamID id, const ParameterValue& value);
+    TaskTicket setParameterValue(LowrigParamID id, const ParameterValue& value);
     // Never refused: when not connected or busy, nothing is sent and the device data is read again
     // after the next refresh or backup. Always succeeds.
-    Tolvane::Result setCabinet(unsigned slot, const Tolvane::TolvaneData::Cabinet& cabinet);
+    TaskTicket setCabinet(unsigned slot, const Tolvane::TolvaneData::Cabinet& cabinet);
     // done (not empty) receives the archive when every part was read; both run on the worker thread.
-    Tolvane::Result beginBackup(ProgressFunction progress, BackupDoneFunction done);
+    TaskTicket beginBackup(ProgressFunction progress, BackupDoneFunction done);
     // With keepBackup, the device is read and handed to it first. With ended, a restore that fails
     // while writing reads the device again and goes back to Idle instead of ErrorState (ErrorState
     // when that read fails too), then hands ended the report; ended also hears a complete restore.
-    Tolvane::Result beginRestore(const Tolvane::TolvaneData::LowrigArchive& archive,
-                                 ProgressFunction progress, KeepBackupFunction keepBackup = {},
-                                 RestoreEndedFunction ended = {});
+    TaskTicket beginRestore(const Tolvane::TolvaneData::LowrigArchive& archive, ProgressFunction progress,
+                            KeepBackupFunction keepBackup = {}, RestoreEndedFunction ended = {});
     // Allowed in Idle, FirmwareUpdateRequired and ErrorState. progress runs while the protocol's
     // command lock is held: it must not call protocol commands. keepBackup is used only when the
     // update starts from Idle (a device in the other states cannot be read); the log says which.
-    Tolvane::Result beginFirmwareUpdate(const Tolvane::TolvaneData::LowrigArchive& archive,
-                                        ProgressFunction progress, KeepBackupFunction keepBackup = {});
+    TaskTicket beginFirmwareUpdate(const Tolvane::TolvaneData::LowrigArchive& archive,
+                                   ProgressFunction progress, KeepBackupFunction keepBackup = {});
 
 private:
     // One run of a task body: its queue record and the connection it was started for.
@@ -181,6 +112,7 @@ private:
     {
         Tolvane::TaskQueue::Task& task;
         uint64_t connection;
+        TaskNumber number;
     };
     using TaskBody = std::function<Tolvane::Result(TaskRun&)>;
     using ProtocolCall = std::function<Tolvane::Result(Tolvane::TolvaneProtocol&)>;
@@ -193,12 +125,14 @@ private:
     // The busy rules: under stateLock, refused unless connected and allowedIn(state); otherwise
     // the state becomes busyState and queueWork runs with the state it replaced, still under the
     // lock.
-    Tolvane::Result startWork(bool (*allowedIn)(State), State busyState,
-                              Tolvane::FunctionRef<void(State startedFrom)> queueWork);
+    TaskTicket startWork(bool (*allowedIn)(State), State busyState,
+                         Tolvane::FunctionRef<TaskNumber(State startedFrom)> queueWork);
     // startWork allowed in Idle, queueing body.
-    Tolvane::Result startTask(State busyState, TaskBody body);
+    TaskTicket startTask(State busyState, Job job, TaskBody body);
     Tolvane::Result refusalLocked(bool allowed);
-    void queueLocked(TaskBody body);
+    // Returns the task's number; its end is reported to the listeners.
+    TaskNumber queueLocked(Job job, TaskBody body, TaskNumber startedBy = 0);
+    void reportTaskEnd(const TaskEnd& end);
     // Under stateLock: cancels every task and forgets the queued parameter values.
     void cancelQueuedLocked();
 
@@ -237,6 +171,8 @@ private:
     void notifyDataRefreshed();
 
     // Shared by the tasks.
+    // A refresh queued by the task run, reported as started by it.
+    TaskTicket queueRefreshAfter(const TaskRun& run);
     void awaitLinkReport(TaskRun& run);
     Tolvane::Result readDeviceState(TaskRun& run);
     Tolvane::Result refreshIfPending(TaskRun& run);
@@ -294,7 +230,8 @@ private:
     std::vector<std::string> cabinetNames;
     // Parameter writes queued and not yet started, by parameter: a newer value replaces the queued
     // one, so a write that falls behind sends only the latest value.
-    std::map<LowrigParamID, ParameterValue> queuedParameterValues;
+    std::map<LowrigParamID, std::pair<ParameterValue, TaskNumber>> queuedParameterValues;
+    TaskNumber lastTaskNumber = 0;
     UnopenedDevice unopenedDevice = UnopenedDevice::None;
     // Changes each time disconnect cancels the work of a connection; a task of an older one may no
     // longer touch the protocol or the state.

@@ -28,19 +28,22 @@ std::string LowrigEditorService::describeWritten(const RestoreReport& report)
     return parts.empty() ? "nothing" : parts;
 }
 
-Result LowrigEditorService::beginBackup(ProgressFunction progress, BackupDoneFunction done)
+LowrigEditorService::TaskTicket LowrigEditorService::beginBackup(ProgressFunction progress,
+                                                                 BackupDoneFunction done)
 {
-    return startTask(BackingUp,
+    return startTask(BackingUp, Job::Backup,
                      [this, progress, done](TaskRun& run) { return runBackup(run, progress, done); });
 }
 
-Result LowrigEditorService::beginRestore(const LowrigArchive& archive, ProgressFunction progress,
-                                         KeepBackupFunction keepBackup, RestoreEndedFunction ended)
+LowrigEditorService::TaskTicket LowrigEditorService::beginRestore(const LowrigArchive& archive,
+                                                                  ProgressFunction progress,
+                                                                  KeepBackupFunction keepBackup,
+                                                                  RestoreEndedFunction ended)
 {
     auto copy = std::make_shared<const LowrigArchive>(archive);
     auto request = std::make_shared<const RestoreRequest>(
         RestoreRequest{std::move(progress), std::move(keepBackup), std::move(ended)});
-    return startTask(Restoring,
+    return startTask(Restoring, Job::Restore,
                      [this, copy, request](TaskRun& run) { return runRestore(run, *copy, *request); });
 }
 

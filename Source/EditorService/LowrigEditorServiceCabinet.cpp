@@ -9,19 +9,17 @@ using Tolvane::Result;
 using Tolvane::TolvaneProtocol;
 using Tolvane::TolvaneData::Cabinet;
 
-Result LowrigEditorService::setCabinet(unsigned slot, const Cabinet& cabinet)
+LowrigEditorService::TaskTicket LowrigEditorService::setCabinet(unsigned slot, const Cabinet& cabinet)
 {
     std::lock_guard<std::mutex> guard(stateLock);
-    if (protocol != nullptr && state == Idle)
-    {
-        auto copy = std::make_shared<const Cabinet>(cabinet);
-        queueLocked([this, slot, copy](TaskRun& run) { return runCabinetWrite(run, slot, *copy); });
-    }
-    else
+    if (protocol == nullptr || state != Idle)
     {
         refreshPending = true;
+        return Result::success;
     }
-    return Result::success;
+    auto copy = std::make_shared<const Cabinet>(cabinet);
+    return {Result::success, queueLocked(Job::CabinetWrite, [this, slot, copy](TaskRun& run)
+                                         { return runCabinetWrite(run, slot, *copy); })};
 }
 
 Result LowrigEditorService::runCabinetWrite(TaskRun& run, unsigned slot, const Cabinet& cabinet)

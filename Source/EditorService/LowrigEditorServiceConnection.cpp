@@ -7,7 +7,7 @@ using Tolvane::logMessage;
 using Tolvane::Result;
 using Tolvane::TolvaneProtocol;
 
-Result LowrigEditorService::connect(TolvaneProtocol* newProtocol)
+LowrigEditorService::TaskTicket LowrigEditorService::connect(TolvaneProtocol* newProtocol)
 {
     logMessage(Tolvane::Debug, "connect");
     if (newProtocol == nullptr)

@@ -10,8 +10,9 @@ using Tolvane::Result;
 using Tolvane::TolvaneProtocol;
 using Tolvane::TolvaneData::LowrigArchive;
 
-Result LowrigEditorService::beginFirmwareUpdate(const LowrigArchive& archive, ProgressFunction progress,
-                                                KeepBackupFunction keepBackup)
+LowrigEditorService::TaskTicket LowrigEditorService::beginFirmwareUpdate(const LowrigArchive& archive,
+                                                                         ProgressFunction progress,
+                                                                         KeepBackupFunction keepBackup)
 {
     return startWork(
         [](State current)
@@ -20,8 +21,9 @@ Result LowrigEditorService::beginFirmwareUpdate(const LowrigArchive& archive, Pr
         [this, &archive, &progress, &keepBackup](State startedFrom)
         {
             auto copy = std::make_shared<const LowrigArchive>(archive);
-            queueLocked([this, copy, progress, keepBackup, startedFrom](TaskRun& run)
-                        { return runFirmwareUpdate(run, *copy, progress, keepBackup, startedFrom); });
+            return queueLocked(Job::FirmwareUpdate,
+                               [this, copy, progress, keepBackup, startedFrom](TaskRun& run)
+                               { return runFirmwareUpdate(run, *copy, progress, keepBackup, startedFrom); });
         });
 }
 
@@ -82,7 +84,7 @@ Result LowrigEditorService::runFirmwareUpdate(TaskRun& run, const LowrigArchive&
 
     logMessage(Tolvane::Debug, "Update complete");
     setState(run, Idle);
-    beginRefreshAll(false);
+    queueRefreshAfter(run);
     return Result::success;
 }
 

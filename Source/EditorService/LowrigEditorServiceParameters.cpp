@@ -9,7 +9,8 @@ using Tolvane::logMessage;
 using Tolvane::Result;
 using Tolvane::TolvaneProtocol;
 
-Result LowrigEditorService::setParameterValue(LowrigParamID id, const ParameterValue& value)
+LowrigEditorService::TaskTicket LowrigEditorService::setParameterValue(LowrigParamID id,
+                                                                       const ParameterValue& value)
 {
     logMessage(Tolvane::Debug, "LowrigEditorService: setParameterValue(%d,%f)", static_cast<int>(id),
                static_cast<double>(static_cast<float>(value.value)));
@@ -20,11 +21,13 @@ Result LowrigEditorService::setParameterValue(LowrigParamID id, const ParameterV
                          const auto queued = queuedParameterValues.find(id);
                          if (queued != queuedParameterValues.end())
                          {
-                             queued->second = value;
-                             return;
+                             queued->second.first = value;
+                             return queued->second.second;
                          }
-                         queuedParameterValues.emplace(id, value);
-                         queueLocked([this, id](TaskRun& run) { return runParameterWrite(run, id); });
+                         const TaskNumber number = queueLocked(Job::ParameterWrite, [this, id](TaskRun& run)
+                                                               { return runParameterWrite(run, id); });
+                         queuedParameterValues.emplace(id, std::make_pair(value, number));
+                         return number;
                      });
 }
 
@@ -36,7 +39,7 @@ Result LowrigEditorService::runParameterWrite(TaskRun& run, LowrigParamID id)
         const auto queued = queuedParameterValues.find(id);
         if (queued == queuedParameterValues.end() || run.connection != connectionNumber)
             return TOLVANE_ERROR("Task cancelled");
-        value = queued->second;
+        value = queued->second.first;
         queuedParameterValues.erase(queued);
     }
     const ParameterInfo* info = parameterMap.findParameter(id);

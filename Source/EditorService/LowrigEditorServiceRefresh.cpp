@@ -54,9 +54,21 @@ void logDeviceState(const GlobalsMap& globals, const std::vector<std::string>& n
 }
 } // namespace
 
-Result LowrigEditorService::beginRefreshAll(bool connecting)
+LowrigEditorService::TaskTicket LowrigEditorService::beginRefreshAll(bool connecting)
 {
-    return startTask(Refreshing, [this, connecting](TaskRun& run) { return runRefresh(run, connecting); });
+    return startTask(Refreshing, connecting ? Job::ConnectRefresh : Job::Refresh,
+                     [this, connecting](TaskRun& run) { return runRefresh(run, connecting); });
+}
+
+LowrigEditorService::TaskTicket LowrigEditorService::queueRefreshAfter(const TaskRun& run)
+{
+    return startWork([](State current) { return current == Idle; }, Refreshing,
+                     [this, &run](State)
+                     {
+                         return queueLocked(
+                             Job::Refresh, [this](TaskRun& refresh) { return runRefresh(refresh, false); },
+                             run.number);
+                     });
 }
 
 Result LowrigEditorService::runRefresh(TaskRun& run, bool connecting)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace Lowrig
@@ -18,20 +19,43 @@ Result LowrigEditorService::refusalLocked(bool allowed)
     return Result::success;
 }
 
-void LowrigEditorService::queueLocked(TaskBody body)
+LowrigEditorService::TaskNumber LowrigEditorService::queueLocked(Job job, TaskBody body, TaskNumber startedBy)
 {
     const uint64_t connection = connectionNumber;
+    const TaskNumber number = ++lastTaskNumber;
+    // Filled by the body when it runs; the end is reported once, after the body or instead of it.
+    auto end = std::make_shared<TaskEnd>();
+    end->task = number;
+    end->job = job;
+    end->startedBy = startedBy;
+    end->result = Result{false, "Task cancelled"};
     taskQueue.addTask(
-        [body = std::move(body), connection](Tolvane::TaskQueue::Task& task)
+        [body = std::move(body), connection, number, end](Tolvane::TaskQueue::Task& task)
         {
-            TaskRun run{task, connection};
-            return body(run);
+            TaskRun run{task, connection, number};
+            end->ran = true;
+            end->result = body(run);
+            return end->result;
+        },
+        [this, end] { reportTaskEnd(*end); });
+    return number;
+}
+
+void LowrigEditorService::reportTaskEnd(const TaskEnd& end)
+{
+    callListeners(
+        [&end](Listener& listener)
+        {
+            if (listener.taskEnded)
+                listener.taskEnded(end);
         });
 }
 
-Result LowrigEditorService::startWork(bool (*allowedIn)(State), State busyState,
-                                      Tolvane::FunctionRef<void(State startedFrom)> queueWork)
+LowrigEditorService::TaskTicket
+LowrigEditorService::startWork(bool (*allowedIn)(State), State busyState,
+                               Tolvane::FunctionRef<TaskNumber(State startedFrom)> queueWork)
 {
+    TaskNumber number;
     {
         std::lock_guard<std::mutex> guard(stateLock);
         const Result refusal = refusalLocked(allowedIn(state));
@@ -39,16 +63,16 @@ Result LowrigEditorService::startWork(bool (*allowedIn)(State), State busyState,
             return refusal;
         const State startedFrom = state;
         changeStateLocked(busyState);
-        queueWork(startedFrom);
+        number = queueWork(startedFrom);
     }
     reportStateChanges();
-    return Result::success;
+    return {Result::success, number};
 }
 
-Result LowrigEditorService::startTask(State busyState, TaskBody body)
+LowrigEditorService::TaskTicket LowrigEditorService::startTask(State busyState, Job job, TaskBody body)
 {
     return startWork([](State current) { return current == Idle; }, busyState,
-                     [this, &body](State) { queueLocked(std::move(body)); });
+                     [this, job, &body](State) { return queueLocked(job, std::move(body)); });
 }
 
 Result LowrigEditorService::taskFailure(TaskRun& run, Result failure)

@@ -55,7 +55,7 @@ TEST_P(ServiceAttachCurrentDevice, IsRefreshedWithItsGlobalsAndNamesReadAndOneNo
               (std::vector<State>{LowrigEditorService::Idle, LowrigEditorService::Refreshing,
                                   LowrigEditorService::Refreshing, LowrigEditorService::Idle}));
     // The second dataRefreshed follows the Idle report; the notify message follows both.
-    ASSERT_TRUE(awaitCondition([&] { return device->notifyCount() == 1; }));
+    EXPECT_EQ(device->notifyCount(), 1);
     EXPECT_EQ(record.dataRefreshedCount(), 2);
     for (unsigned slot = 0; slot < 3; ++slot)
         EXPECT_EQ(service().getCabinetName(slot), "Cab " + std::to_string(slot));

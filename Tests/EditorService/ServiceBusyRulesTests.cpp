@@ -150,7 +150,7 @@ protected:
         ASSERT_TRUE(awaitCondition([&] { return gate.reached(); }));
     }
 
-    Tolvane::Result call(Operation operation)
+    LowrigEditorService::TaskTicket call(Operation operation)
     {
         switch (operation)
         {
@@ -179,11 +179,12 @@ TEST_P(ServiceBusyRules, AllowOrRefuseEachOperation)
     const size_t statesBefore = record.states().size();
     const Expectation expected = expectationFor(state, operation);
 
-    const Tolvane::Result result = call(operation);
+    const LowrigEditorService::TaskTicket result = call(operation);
 
     if (!expected.allowed)
     {
         EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.task, 0u);
         EXPECT_STREQ(result.message, expected.refusal);
         EXPECT_EQ(service().getState(), state);
         EXPECT_EQ(record.states().size(), statesBefore);
@@ -196,15 +197,20 @@ TEST_P(ServiceBusyRules, AllowOrRefuseEachOperation)
         EXPECT_EQ(record.states().size(), statesBefore);
         if (state == LowrigEditorService::Idle)
         {
-            EXPECT_TRUE(awaitCondition([&] { return service().getCabinetName(1) == "Written"; }));
+            ASSERT_TRUE(awaitEnd(result));
+            EXPECT_EQ(service().getCabinetName(1), "Written");
             EXPECT_EQ(device->cabinetName(1), "Written");
+            return;
         }
-        else if (device)
+        // Nothing is queued: the device is read again after the running task instead.
+        EXPECT_EQ(result.task, 0u);
+        if (device)
         {
             EXPECT_NE(device->cabinetName(1), "Written");
         }
         return;
     }
+    EXPECT_NE(result.task, 0u);
     const auto heard = record.states();
     ASSERT_GT(heard.size(), statesBefore);
     EXPECT_EQ(heard[statesBefore], expected.busyState);

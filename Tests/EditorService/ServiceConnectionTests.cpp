@@ -1,4 +1,5 @@
 #include "Await.h"
+#include "DeviceProtocol/TolvaneMessages.h"
 #include "ServiceHarness.h"
 
 #include <gtest/gtest.h>
@@ -79,10 +80,9 @@ TEST_F(ServiceConnection, RemovingTheDeviceWhileATaskRunsDisconnectsFirstAndTheT
     };
     service().addListener(&disconnectWatch);
     std::atomic<bool> backupDone{false};
-    ASSERT_TRUE(
-        service()
-            .beginBackup([this](double) { gate.pass(); }, [&](const LowrigArchive&) { backupDone = true; })
-            .ok);
+    const auto backup = service().beginBackup([this](double) { gate.pass(); },
+                                              [&](const LowrigArchive&) { backupDone = true; });
+    ASSERT_TRUE(backup.ok);
     ASSERT_TRUE(awaitCondition([&] { return gate.reached(); }));
 
     device->detach();
@@ -94,20 +94,45 @@ TEST_F(ServiceConnection, RemovingTheDeviceWhileATaskRunsDisconnectsFirstAndTheT
 
     // The backup goes on after its device has gone; then the device is attached again.
     gate.open();
+    ASSERT_TRUE(awaitEnd(backup));
+    EXPECT_FALSE(record.endOf(backup.task)->result.ok);
     const size_t statesBefore = record.states().size();
     device->reattach();
-    ASSERT_TRUE(awaitCondition(
-        [&]
-        {
-            const auto heard = record.states();
-            return heard.size() >= statesBefore + 4 && heard.back() == LowrigEditorService::Idle;
-        }));
+    ASSERT_TRUE(awaitCondition([&] { return record.connectRefreshEnds().size() == 2; }));
+    EXPECT_TRUE(record.connectRefreshEnds().back().result.ok);
     const auto heard = record.states();
     EXPECT_EQ(std::vector<State>(heard.begin() + static_cast<std::ptrdiff_t>(statesBefore), heard.end()),
               (std::vector<State>{LowrigEditorService::Idle, LowrigEditorService::Refreshing,
                                   LowrigEditorService::Refreshing, LowrigEditorService::Idle}));
     EXPECT_FALSE(backupDone);
     EXPECT_EQ(app->connectionsMade(), 2);
+}
+
+TEST_F(ServiceConnection, TasksDroppedByACancelAreReportedAsNotRun)
+{
+    startAndAwait(LowrigEditorService::Idle);
+    const auto id = device->currentDeviceId();
+    // The device holds the first write, so that the second waits in the queue behind it.
+    bus.setWriteDelayMs(id, 60000);
+    const auto first = service().setParameterValue(Lowrig::LevelDb, {Lowrig::ParameterValue::Float, -1.0});
+    ASSERT_TRUE(awaitCondition(
+        [&]
+        {
+            const auto written = bus.writtenReports(id);
+            return !written.empty() && written.back().size() > 1 &&
+                   written.back()[1] == Tolvane::SET_PARAMETER;
+        }));
+    const auto second = service().setParameterValue(Lowrig::AmpType1, {Lowrig::ParameterValue::Integer, 2});
+    ASSERT_TRUE(second.ok);
+    EXPECT_NE(first.task, second.task);
+
+    ASSERT_TRUE(service().cancelAll().ok);
+    bus.setWriteDelayMs(id, 0);
+    ASSERT_TRUE(awaitEnd(second));
+    EXPECT_FALSE(record.endOf(second.task)->ran);
+    EXPECT_EQ(record.endOf(second.task)->job, LowrigEditorService::Job::ParameterWrite);
+    ASSERT_TRUE(awaitEnd(first));
+    EXPECT_TRUE(record.endOf(first.task)->ran);
 }
 
 TEST_F(ServiceConnection, RemovingTheDeviceDuringTheSettleWaitEndsTheRefreshQuietly)

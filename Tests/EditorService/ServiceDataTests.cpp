@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace ServiceTesting;
@@ -99,24 +100,13 @@ class ServiceData : public ServiceTest
 {
 protected:
     void SetUp() override { startAndAwait(LowrigEditorService::Idle, {}, shortServiceConfig(), fillDevice); }
-
-    // Waits for the task started last to end in Idle with the data stored.
-    bool awaitIdleAfter(size_t statesBefore)
-    {
-        return awaitCondition(
-            [&]
-            {
-                const auto heard = record.states();
-                return heard.size() >= statesBefore + 2 && heard.back() == LowrigEditorService::Idle;
-            });
-    }
 };
 
 TEST_F(ServiceData, AParameterWriteReachesTheDeviceTheCacheAndTheListeners)
 {
     const ParameterValue level{ParameterValue::Float, -3.5};
-    ASSERT_TRUE(service().setParameterValue(Lowrig::LevelDb, level).ok);
-    ASSERT_TRUE(awaitCondition([&] { return record.parameterChanges().size() == 1; }));
+    ASSERT_TRUE(awaitEnd(service().setParameterValue(Lowrig::LevelDb, level)));
+    ASSERT_EQ(record.parameterChanges().size(), 1u);
 
     EXPECT_EQ(record.parameterChanges()[0].first, Lowrig::LevelDb);
     EXPECT_EQ(record.parameterChanges()[0].second, level);
@@ -134,8 +124,7 @@ TEST_F(ServiceData, AParameterWriteReachesTheDeviceTheCacheAndTheListeners)
 TEST_F(ServiceData, IntegerWritesReadBackAsIntegersAlsoForKeysTheDeviceDidNotSend)
 {
     ASSERT_TRUE(service().setParameterValue(Lowrig::AmpType2, {ParameterValue::Integer, 4}).ok);
-    ASSERT_TRUE(service().setParameterValue(Lowrig::OutputSelect, {ParameterValue::Integer, 0}).ok);
-    ASSERT_TRUE(awaitCondition([&] { return record.parameterChanges().size() == 2; }));
+    ASSERT_TRUE(awaitEnd(service().setParameterValue(Lowrig::OutputSelect, {ParameterValue::Integer, 0})));
 
     ParameterValue readBack;
     ASSERT_TRUE(service().getParameterValue(Lowrig::AmpType2, readBack).ok);
@@ -153,8 +142,8 @@ TEST_F(ServiceData, IntegerWritesReadBackAsIntegersAlsoForKeysTheDeviceDidNotSen
 TEST_F(ServiceData, WritesQueuedBehindASlowDeviceSendOnlyTheLatestValueOfEachParameterInOrder)
 {
     const auto id = device->currentDeviceId();
-    // The attach refresh ends with its notify message, after the state is already Idle.
-    ASSERT_TRUE(awaitCondition([&] { return device->notifyCount() == 1; }));
+    // The attach refresh, which has ended, sent its notify message last.
+    ASSERT_EQ(device->notifyCount(), 1);
     // The device holds the first write until it is released, so that the others queue up behind it.
     bus.setWriteDelayMs(id, 60000);
     struct Release
@@ -172,14 +161,25 @@ TEST_F(ServiceData, WritesQueuedBehindASlowDeviceSendOnlyTheLatestValueOfEachPar
                    written.back()[1] == Tolvane::SET_PARAMETER;
         }));
 
+    std::vector<LowrigEditorService::TaskNumber> levelWrites;
     for (int step = 2; step <= 40; ++step)
-        ASSERT_TRUE(service().setParameterValue(Lowrig::LevelDb, {ParameterValue::Float, -0.5 * step}).ok);
-    ASSERT_TRUE(service().setParameterValue(Lowrig::AmpType2, {ParameterValue::Integer, 4}).ok);
-    ASSERT_TRUE(service().setParameterValue(Lowrig::LevelDb, {ParameterValue::Float, -30.0}).ok);
+    {
+        const auto ticket =
+            service().setParameterValue(Lowrig::LevelDb, {ParameterValue::Float, -0.5 * step});
+        ASSERT_TRUE(ticket.ok);
+        levelWrites.push_back(ticket.task);
+    }
+    const auto ampWrite = service().setParameterValue(Lowrig::AmpType2, {ParameterValue::Integer, 4});
+    ASSERT_TRUE(ampWrite.ok);
+    const auto lastLevelWrite = service().setParameterValue(Lowrig::LevelDb, {ParameterValue::Float, -30.0});
     bus.setWriteDelayMs(id, 0);
+    // Every later value of the level joined the one write queued behind the first.
+    EXPECT_EQ(std::count(levelWrites.begin(), levelWrites.end(), lastLevelWrite.task),
+              static_cast<std::ptrdiff_t>(levelWrites.size()));
 
-    // The amp type's write was queued last: once it is reported, nothing else is left to send.
-    ASSERT_TRUE(awaitCondition([&] { return record.parameterChanges().size() == 3; }));
+    // The amp type's write was queued last: once it has ended, nothing else is left to send.
+    ASSERT_TRUE(awaitEnd(ampWrite));
+    ASSERT_EQ(record.parameterChanges().size(), 3u);
     const auto sent = device->receivedParameters();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].address, Lowrig::LevelDb);
@@ -224,11 +224,12 @@ TEST_F(ServiceData, BackupThenRestoreGivesTheDeviceItsDataBack)
     ProgressRecord backupProgress;
     BackupResult backup;
     const size_t statesBefore = record.states().size();
-    ASSERT_TRUE(service().beginBackup(backupProgress.function(), backup.function()).ok);
-    ASSERT_TRUE(awaitCondition([&] { return backup.isDone(); }));
-    ASSERT_TRUE(awaitIdleAfter(statesBefore));
-    EXPECT_EQ(record.states()[statesBefore], LowrigEditorService::BackingUp);
-    EXPECT_EQ(record.states()[statesBefore + 1], LowrigEditorService::BackingUp);
+    ASSERT_TRUE(awaitEnd(service().beginBackup(backupProgress.function(), backup.function())));
+    ASSERT_TRUE(backup.isDone());
+    const auto heard = record.states();
+    EXPECT_EQ(std::vector<State>(heard.begin() + static_cast<std::ptrdiff_t>(statesBefore), heard.end()),
+              (std::vector<State>{LowrigEditorService::BackingUp, LowrigEditorService::BackingUp,
+                                  LowrigEditorService::Idle}));
     EXPECT_EQ(backupProgress.get(), (std::vector<double>{0.0, 1 / 3.0, 2 / 3.0}));
 
     const LowrigArchive archive = backup.get();
@@ -256,10 +257,10 @@ TEST_F(ServiceData, BackupThenRestoreGivesTheDeviceItsDataBack)
     ProgressRecord restoreProgress;
     const int refreshesBefore = record.dataRefreshedCount();
     const size_t beforeRestore = record.states().size();
-    ASSERT_TRUE(service().beginRestore(archive, restoreProgress.function()).ok);
-    ASSERT_TRUE(awaitCondition([&] { return record.dataRefreshedCount() == refreshesBefore + 1; }));
-    ASSERT_TRUE(awaitIdleAfter(beforeRestore));
+    ASSERT_TRUE(awaitEnd(service().beginRestore(archive, restoreProgress.function())));
+    EXPECT_EQ(record.dataRefreshedCount(), refreshesBefore + 1);
     EXPECT_EQ(record.states()[beforeRestore], LowrigEditorService::Restoring);
+    EXPECT_EQ(record.states().back(), LowrigEditorService::Idle);
     EXPECT_EQ(restoreProgress.get(), (std::vector<double>{0.0, 1 / 3.0, 2 / 3.0}));
 
     EXPECT_EQ(device->globals(), deviceGlobals);
@@ -285,9 +286,8 @@ TEST_F(ServiceData, ARestoreWithoutGlobalsWritesOnlyItsCabinetsInArchiveOrderWit
     {
         namesAtProgress.emplace_back(device->cabinetName(2), device->cabinetName(0));
     };
-    const size_t statesBefore = record.states().size();
-    ASSERT_TRUE(service().beginRestore(archive, progress.function(check)).ok);
-    ASSERT_TRUE(awaitIdleAfter(statesBefore));
+    ASSERT_TRUE(awaitEnd(service().beginRestore(archive, progress.function(check))));
+    EXPECT_EQ(service().getState(), LowrigEditorService::Idle);
 
     EXPECT_EQ(progress.get(), (std::vector<double>{2 / 3.0, 0.0}));
     // Slot 2 was written before slot 0 was begun.
@@ -301,7 +301,8 @@ TEST_F(ServiceData, ARestoreWithoutGlobalsWritesOnlyItsCabinetsInArchiveOrderWit
 TEST_F(ServiceData, ACabinetWrittenWhileBusyIsNotSentAndTheDeviceIsReadAgainAfterwards)
 {
     BackupResult backup;
-    ASSERT_TRUE(service().beginBackup([this](double) { gate.pass(); }, backup.function()).ok);
+    const auto backupTicket = service().beginBackup([this](double) { gate.pass(); }, backup.function());
+    ASSERT_TRUE(backupTicket.ok);
     ASSERT_TRUE(awaitCondition([&] { return gate.reached(); }));
 
     Tolvane::TolvaneData::Cabinet cabinet;
@@ -311,7 +312,8 @@ TEST_F(ServiceData, ACabinetWrittenWhileBusyIsNotSentAndTheDeviceIsReadAgainAfte
     const int refreshesBefore = record.dataRefreshedCount();
     gate.open();
 
-    ASSERT_TRUE(awaitCondition([&] { return backup.isDone(); }));
+    ASSERT_TRUE(awaitEnd(backupTicket));
+    EXPECT_TRUE(backup.isDone());
     EXPECT_EQ(record.dataRefreshedCount(), refreshesBefore + 1);
     EXPECT_EQ(service().getCabinetName(1), "Changed on the device");
     EXPECT_EQ(device->cabinetName(1), "Changed on the device");
@@ -323,8 +325,10 @@ TEST_F(ServiceData, ACabinetWriteReachesTheDeviceAndTheNames)
     cabinet.name = "8x10 SVT";
     cabinet.samples.fill(0.25f);
     const int refreshesBefore = record.dataRefreshedCount();
-    ASSERT_TRUE(service().setCabinet(2, cabinet).ok);
-    ASSERT_TRUE(awaitCondition([&] { return record.dataRefreshedCount() == refreshesBefore + 1; }));
+    const auto written = service().setCabinet(2, cabinet);
+    ASSERT_TRUE(awaitEnd(written));
+    EXPECT_TRUE(record.endOf(written.task)->result.ok);
+    EXPECT_EQ(record.dataRefreshedCount(), refreshesBefore + 1);
     EXPECT_EQ(service().getCabinetName(2), "8x10 SVT");
     EXPECT_EQ(device->cabinetName(2), "8x10 SVT");
     CabinetSamples expected;

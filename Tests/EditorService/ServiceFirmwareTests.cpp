@@ -49,18 +49,18 @@ TEST_F(ServiceFirmware, TheBuiltInImageIsInstalledAndTheDeviceRefreshedWhenItCom
     std::mutex progressLock;
     std::vector<double> progress;
     const size_t statesBefore = record.states().size();
-    ASSERT_TRUE(service()
-                    .beginFirmwareUpdate(archiveWith(builtInImage()),
-                                         [&](double value)
-                                         {
-                                             std::lock_guard<std::mutex> guard(progressLock);
-                                             progress.push_back(value);
-                                         })
-                    .ok);
+    const auto update = service().beginFirmwareUpdate(archiveWith(builtInImage()),
+                                                      [&](double value)
+                                                      {
+                                                          std::lock_guard<std::mutex> guard(progressLock);
+                                                          progress.push_back(value);
+                                                      });
 
-    ASSERT_TRUE(
-        awaitCondition([&] { return app->connectionsMade() == 2 && record.dataRefreshedCount() == 2; }));
-    ASSERT_TRUE(awaitState(LowrigEditorService::Idle));
+    ASSERT_TRUE(awaitEndOfTaskStartedBy(update));
+    EXPECT_EQ(app->connectionsMade(), 2);
+    EXPECT_TRUE(record.endOf(update.task)->result.ok);
+    EXPECT_TRUE(record.endOfTaskStartedBy(update.task)->result.ok);
+    ASSERT_EQ(service().getState(), LowrigEditorService::Idle);
     expectServiceHoldsTheDevicesParameters();
     EXPECT_EQ(
         statesFrom(record.states(), statesBefore),
@@ -154,9 +154,8 @@ TEST_F(ServiceFirmware, AnArchiveWithoutAnImageGoesStraightToTheRefresh)
 {
     startAndAwait(LowrigEditorService::FirmwareUpdateRequired, oldDevice());
     const size_t statesBefore = record.states().size();
-    ASSERT_TRUE(service().beginFirmwareUpdate(LowrigArchive{}, {}).ok);
-    ASSERT_TRUE(awaitCondition([&] { return record.dataRefreshedCount() == 2; }));
-    ASSERT_TRUE(awaitState(LowrigEditorService::Idle));
+    ASSERT_TRUE(awaitEndOfTaskStartedBy(service().beginFirmwareUpdate(LowrigArchive{}, {})));
+    ASSERT_EQ(service().getState(), LowrigEditorService::Idle);
     expectServiceHoldsTheDevicesParameters();
     EXPECT_EQ(
         statesFrom(record.states(), statesBefore),
@@ -175,10 +174,8 @@ TEST_F(ServiceFirmware, ListenersHearTheCallersAndTheWorkersStatesInTheOrderThey
     {
         SCOPED_TRACE(round);
         const size_t statesBefore = record.states().size();
-        const int refreshesBefore = record.dataRefreshedCount();
-        ASSERT_TRUE(service().beginFirmwareUpdate(LowrigArchive{}, {}).ok);
-        ASSERT_TRUE(awaitCondition([&] { return record.dataRefreshedCount() == refreshesBefore + 2; }));
-        ASSERT_TRUE(awaitState(LowrigEditorService::Idle));
+        ASSERT_TRUE(awaitEndOfTaskStartedBy(service().beginFirmwareUpdate(LowrigArchive{}, {})));
+        ASSERT_EQ(service().getState(), LowrigEditorService::Idle);
         ASSERT_EQ(
             statesFrom(record.states(), statesBefore),
             (std::vector<State>{LowrigEditorService::UpdatingFirmware, LowrigEditorService::UpdatingFirmware,
@@ -207,10 +204,10 @@ TEST_F(ServiceFirmware, AnUpdateFromErrorStateWorksOverALinkThatFailed)
         awaitCondition([&] { return service().getErrorMessage() == "Failed to refresh current state"; }));
     ASSERT_EQ(app->linkState(), Tolvane::Failed);
 
-    ASSERT_TRUE(service().beginFirmwareUpdate(archiveWith(firmwareImage(1, 3, 0)), {}).ok);
     ASSERT_TRUE(
-        awaitCondition([&] { return app->connectionsMade() == 2 && record.dataRefreshedCount() == 2; }));
-    ASSERT_TRUE(awaitState(LowrigEditorService::Idle));
+        awaitEndOfTaskStartedBy(service().beginFirmwareUpdate(archiveWith(firmwareImage(1, 3, 0)), {})));
+    EXPECT_EQ(app->connectionsMade(), 2);
+    ASSERT_EQ(service().getState(), LowrigEditorService::Idle);
     expectServiceHoldsTheDevicesParameters();
     EXPECT_EQ(device->dspVersion().minor, 3);
 }

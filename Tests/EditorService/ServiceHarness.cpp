@@ -47,6 +47,40 @@ ListenerRecord::ListenerRecord()
         std::lock_guard<std::mutex> guard(lock);
         changes.emplace_back(id, value);
     };
+    listener.taskEnded = [this](const LowrigEditorService::TaskEnd& end)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ends.push_back(end);
+    };
+}
+
+std::optional<LowrigEditorService::TaskEnd> ListenerRecord::endOf(LowrigEditorService::TaskNumber task)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    for (const auto& end : ends)
+        if (end.task == task)
+            return end;
+    return std::nullopt;
+}
+
+std::optional<LowrigEditorService::TaskEnd>
+ListenerRecord::endOfTaskStartedBy(LowrigEditorService::TaskNumber task)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    for (const auto& end : ends)
+        if (end.startedBy == task)
+            return end;
+    return std::nullopt;
+}
+
+std::vector<LowrigEditorService::TaskEnd> ListenerRecord::connectRefreshEnds()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    std::vector<LowrigEditorService::TaskEnd> found;
+    for (const auto& end : ends)
+        if (end.job == LowrigEditorService::Job::ConnectRefresh)
+            found.push_back(end);
+    return found;
 }
 
 std::vector<State> ListenerRecord::states()
@@ -79,6 +113,7 @@ void ListenerRecord::clear()
     stateList.clear();
     refreshes = 0;
     changes.clear();
+    ends.clear();
 }
 
 void Gate::pass()
@@ -200,18 +235,27 @@ bool ServiceTest::awaitState(State state, std::chrono::milliseconds timeout)
         timeout);
 }
 
+bool ServiceTest::awaitEnd(const LowrigEditorService::TaskTicket& ticket, std::chrono::milliseconds timeout)
+{
+    if (!ticket.ok || ticket.task == 0)
+        return false;
+    return awaitCondition([&] { return record.endOf(ticket.task).has_value(); }, timeout);
+}
+
+bool ServiceTest::awaitEndOfTaskStartedBy(const LowrigEditorService::TaskTicket& ticket)
+{
+    if (!ticket.ok || ticket.task == 0)
+        return false;
+    return awaitCondition([&] { return record.endOfTaskStartedBy(ticket.task).has_value(); },
+                          std::chrono::milliseconds(10000));
+}
+
 bool ServiceTest::awaitAttachRefreshEnd(State state)
 {
-    return awaitCondition(
-        [&]
-        {
-            const auto heard = record.states();
-            // A refresh reports Idle before its new data: a test counting data reports from here on
-            // must not count the refresh's.
-            const bool dataHeard = state != LowrigEditorService::Idle || record.dataRefreshedCount() > 0;
-            return heard.size() >= 4 && heard.back() == state && service().getState() == state && dataHeard;
-        },
-        std::chrono::milliseconds(10000));
+    // The end is reported after every state change and data report of the refresh.
+    return awaitCondition([&]
+                          { return !record.connectRefreshEnds().empty() && service().getState() == state; },
+                          std::chrono::milliseconds(10000));
 }
 
 void ServiceTest::TearDown()

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -39,6 +40,12 @@ public:
     int dataRefreshedCount();
     std::vector<std::pair<Lowrig::LowrigParamID, Lowrig::ParameterValue>> parameterChanges();
     bool heard(State state);
+    // The report of the end of task, if heard.
+    std::optional<LowrigEditorService::TaskEnd> endOf(LowrigEditorService::TaskNumber task);
+    // The report of the end of the first task queued by task, if heard.
+    std::optional<LowrigEditorService::TaskEnd> endOfTaskStartedBy(LowrigEditorService::TaskNumber task);
+    // The reports of the ends of the refreshes that followed an attach, oldest first.
+    std::vector<LowrigEditorService::TaskEnd> connectRefreshEnds();
     void clear();
 
 private:
@@ -46,6 +53,7 @@ private:
     std::vector<State> stateList;
     int refreshes = 0;
     std::vector<std::pair<Lowrig::LowrigParamID, Lowrig::ParameterValue>> changes;
+    std::vector<LowrigEditorService::TaskEnd> ends;
 };
 
 // A latch that a task's callback waits on until the test opens it.
@@ -136,7 +144,12 @@ protected:
                        const Preparation& prepare = {});
     LowrigEditorService& service() { return app->service(); }
     bool awaitState(State state, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
-    // Waits until the refresh after the attach (Idle, Refreshing twice) has ended in state.
+    // Waits for the report that the task of ticket has ended; false when it was not queued.
+    bool awaitEnd(const LowrigEditorService::TaskTicket& ticket,
+                  std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+    // Waits for the end of the first task that the task of ticket queued (the refresh after an update).
+    bool awaitEndOfTaskStartedBy(const LowrigEditorService::TaskTicket& ticket);
+    // Waits until the refresh after the attach has ended, with the service in state.
     bool awaitAttachRefreshEnd(State state);
     // Every parameter the device holds reads from the service as the device's value.
     void expectServiceHoldsTheDevicesParameters();

@@ -103,7 +103,8 @@ protected:
         config.linkReportWaitMs = linkReportWaitMs;
         service = std::make_unique<LowrigEditorService>(&config);
         service->addListener(&record.listener);
-        ASSERT_TRUE(service->connect(protocol.get()).ok);
+        refresh = service->connect(protocol.get());
+        ASSERT_TRUE(refresh.ok);
     }
 
     Simulation::SimulatedHidBus bus;
@@ -114,6 +115,7 @@ protected:
     std::unique_ptr<Tolvane::TolvaneProtocol> protocol;
     ListenerRecord record;
     std::unique_ptr<LowrigEditorService> service;
+    LowrigEditorService::TaskTicket refresh{Tolvane::Result::success};
 };
 
 TEST_F(ServiceLinkReport, ARefreshThatStartsBeforeTheLinkIsReportedWaitsForTheReport)
@@ -123,7 +125,9 @@ TEST_F(ServiceLinkReport, ARefreshThatStartsBeforeTheLinkIsReportedWaitsForTheRe
     // That the refresh does wait, rather than just happen to start late, is the next test's.
     transport->release();
 
-    ASSERT_TRUE(awaitCondition([&] { return record.dataRefreshedCount() > 0; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        awaitCondition([&] { return record.endOf(refresh.task).has_value(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(record.endOf(refresh.task)->result.ok);
     EXPECT_FALSE(record.heard(LowrigEditorService::ErrorState)) << service->getErrorMessage();
 }
 

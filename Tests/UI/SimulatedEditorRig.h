@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The value the simulated device holds for a parameter when it leaves the factory.
@@ -21,6 +23,38 @@ inline float factoryValue(int32_t key)
 {
     return Simulation::Wire::floatOf(Simulation::factoryGlobals().at(key));
 }
+
+// The ends of the service's tasks, as its listener heard them on the worker thread.
+class TaskEndRecord
+{
+public:
+    TaskEndRecord()
+    {
+        listener.taskEnded = [this](const Lowrig::LowrigEditorService::TaskEnd& end)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ends.push_back(end);
+        };
+    }
+    bool ended(Lowrig::LowrigEditorService::TaskNumber task)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return std::any_of(ends.begin(), ends.end(), [task](const auto& end) { return end.task == task; });
+    }
+    bool connectRefreshEnded()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return std::any_of(ends.begin(), ends.end(),
+                           [](const auto& end)
+                           { return end.job == Lowrig::LowrigEditorService::Job::ConnectRefresh; });
+    }
+
+    Lowrig::LowrigEditorService::Listener listener;
+
+private:
+    std::mutex lock;
+    std::vector<Lowrig::LowrigEditorService::TaskEnd> ends;
+};
 
 // The editor service over a simulated Lowrig device on a simulated HID bus, connected by the
 // application's device connection policy, with waits short enough for tests. The test's thread is
@@ -31,9 +65,14 @@ public:
     explicit SimulatedEditorRig(Simulation::SimulatedLowrigConfig deviceConfig = {})
         : device(deviceConfig), service(&serviceConfig()), policy(service, bus, connectionOptions())
     {
+        service.addListener(&taskEnds.listener);
     }
     // The service lets go of the connection first, then the connection goes, then the device.
-    ~SimulatedEditorRig() { service.disconnect(); }
+    ~SimulatedEditorRig()
+    {
+        service.disconnect();
+        service.removeListener(&taskEnds.listener);
+    }
 
     // Attaches the device; the scan hands a new connection to the service, which starts its refresh.
     void connect()
@@ -69,6 +108,7 @@ public:
 
     Simulation::SimulatedHidBus bus;
     Simulation::SimulatedLowrigDevice device;
+    TaskEndRecord taskEnds;
     Lowrig::LowrigEditorService service;
     Lowrig::DeviceConnectionPolicy policy;
 };
@@ -86,8 +126,10 @@ protected:
         create();
         rig.connect();
         ASSERT_TRUE(dispatchUntil(
-            [this] {
-                return rig.service.getState() == Lowrig::LowrigEditorService::Idle &&
+            [this]
+            {
+                return rig.taskEnds.connectRefreshEnded() &&
+                       rig.service.getState() == Lowrig::LowrigEditorService::Idle &&
                        !child("overlay")->isVisible();
             }));
     }
@@ -125,10 +167,10 @@ protected:
     // The write goes to the output selector, which the tests that use this leave alone.
     void awaitBarrier()
     {
-        const auto before = writesOf(Lowrig::OutputSelect).size();
-        ASSERT_TRUE(
-            rig.service.setParameterValue(Lowrig::OutputSelect, {Lowrig::ParameterValue::Integer, 1}).ok);
-        ASSERT_TRUE(dispatchUntil([&] { return writesOf(Lowrig::OutputSelect).size() == before + 1; }));
+        const auto written =
+            rig.service.setParameterValue(Lowrig::OutputSelect, {Lowrig::ParameterValue::Integer, 1});
+        ASSERT_TRUE(written.ok);
+        ASSERT_TRUE(dispatchUntil([&] { return rig.taskEnds.ended(written.task); }));
     }
 
     juce::ScopedJuceInitialiser_GUI gui;

@@ -80,8 +80,10 @@ protected:
         createWith(builtInFirmwareAllowed, backups);
         rig.connect();
         ASSERT_TRUE(dispatchUntil(
-            [this] {
-                return rig.service.getState() == Lowrig::LowrigEditorService::Idle &&
+            [this]
+            {
+                return rig.taskEnds.connectRefreshEnded() &&
+                       rig.service.getState() == Lowrig::LowrigEditorService::Idle &&
                        !child("overlay")->isVisible();
             }));
     }

@@ -1,0 +1,117 @@
+#include "CabinetImport/ImpulseFitting.h"
+
+#include "CabinetImport/AudioFileReader.h"
+#include "CabinetImport/DeviceRateConverter.h"
+#include "CabinetImport/FittingSteps.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tolvane
+{
+namespace
+{
+
+int fadeLength(const FittingSteps& steps)
+{
+    const double milliseconds = std::clamp(steps.fadeMilliseconds, 0.0, maximumFadeMilliseconds);
+    return std::clamp(static_cast<int>(std::lround(milliseconds * cabinetSampleRate / 1000.0)), 1,
+                      cabinetImpulseLength);
+}
+
+// The chosen channel at 48 kHz, whole when a step needs more than the slot's length.
+std::vector<double> convertedChannel(const ImpulseSource& source, const FittingSteps& steps)
+{
+    const std::vector<double> channel = sourceChannel(source, steps.channel);
+    const int frames = static_cast<int>(channel.size());
+    DeviceRateConverter converter(source.sampleRate);
+    if (steps.trim || steps.minimumPhase)
+        return converter.convertAll(channel.data(), frames, source.fileFrames);
+    return converter.convert(channel.data(), frames, source.fileFrames, cabinetImpulseLength);
+}
+
+} // namespace
+
+Result readImpulseSource(const char* path, ImpulseSource& source)
+{
+    AudioFileFrames file(path);
+    const int frames = std::min(file.getFrameCount(), maximumSourceFrames);
+    ImpulseSource read;
+    read.left.resize(static_cast<size_t>(frames));
+    read.right.resize(static_cast<size_t>(frames));
+    if (!file.isOpen() || !file.readFirstFrames(frames, read.left.data(), read.right.data()))
+        return TOLVANE_ERROR("Error loading impulse file");
+    read.sampleRate = file.getSampleRate();
+    read.fileFrames = file.getFrameCount();
+    read.stereo = file.isStereo();
+    source = std::move(read);
+    return Result::success;
+}
+
+std::vector<double> sourceChannel(const ImpulseSource& source, ImpulseChannel channel)
+{
+    switch (channel)
+    {
+    case ImpulseChannel::Right:
+        return source.right;
+    case ImpulseChannel::Mid:
+    {
+        std::vector<double> mid(source.left.size());
+        for (size_t i = 0; i < mid.size(); ++i)
+            mid[i] = 0.5 * (source.left[i] + source.right[i]);
+        return mid;
+    }
+    case ImpulseChannel::Left:
+        break;
+    }
+    return source.left;
+}
+
+Result fitImpulse(const ImpulseSource& source, const FittingSteps& steps, double referenceLevelDb,
+                  FittedImpulse& fitted)
+{
+    FittedImpulse result;
+    std::vector<double> samples = convertedChannel(source, steps);
+    if (steps.trim)
+        result.trimmedSamples = trimBeforeOnset(samples);
+    if (steps.minimumPhase)
+    {
+        samples.resize(std::min(samples.size(), static_cast<size_t>(minimumPhaseInputLimit)));
+        samples = minimumPhase(samples, cabinetImpulseLength);
+    }
+    samples.resize(cabinetImpulseLength, 0.0);
+    if (steps.fade)
+    {
+        result.fadedSamples = fadeLength(steps);
+        fadeOutEnd(samples.data(), cabinetImpulseLength, result.fadedSamples);
+    }
+    if (steps.matchLevel)
+    {
+        const double level = energyLevelDb(samples.data(), cabinetImpulseLength);
+        if (level > silentLevelDb)
+        {
+            result.levelChangeDb = referenceLevelDb - level;
+            const double gain = std::pow(10.0, result.levelChangeDb / 20.0);
+            for (double& sample : samples)
+                sample *= gain;
+        }
+    }
+
+    DeviceRateConverter converter(source.sampleRate);
+    const auto right = converter.convert(source.right.data(), static_cast<int>(source.right.size()),
+                                         source.fileFrames, cabinetImpulseLength);
+    if (!toDeviceSamples(samples.data(), result.played.data()) ||
+        !toDeviceSamples(right.data(), result.secondHalf.data()))
+        return TOLVANE_ERROR("Error loading impulse file");
+    fitted = result;
+    return Result::success;
+}
+
+void fittedCabinetSamples(const FittedImpulse& fitted,
+                          std::array<float, TolvaneData::cabinetSampleCount>& samples)
+{
+    std::copy(fitted.played.begin(), fitted.played.end(), samples.begin());
+    std::copy(fitted.secondHalf.begin(), fitted.secondHalf.end(), samples.begin() + cabinetImpulseLength);
+}
+
+} // namespace Tolvane
