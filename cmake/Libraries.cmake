@@ -32,7 +32,7 @@ set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
 set(LOWRIG_USES_JuceModules "")
 set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice JuceModules)
 set(LOWRIG_USES_UpdateCheck Core JuceModules)
-set(LOWRIG_USES_UI Core DeviceData DataFiles Bundles CabinetImport BuiltInData EditorService Commands JuceModules)
+set(LOWRIG_USES_UI Core Bundles EditorService Commands JuceModules)
 set(LOWRIG_USES_App Core DeviceLink DeviceProtocol EditorService DeviceBackend SimulatedDevice UpdateCheck UI Bundles JuceModules)
 
 # Each library publishes an include root holding only a link to its own folder, so that

@@ -70,6 +70,14 @@ SourcedCabinet CabinetSource::fromFile(const juce::File& file)
     return sourced;
 }
 
+std::vector<std::string> CabinetSource::factoryCabinetNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : LowrigBuiltInData::factoryCabinets())
+        names.emplace_back(entry.name);
+    return names;
+}
+
 Tolvane::Result CabinetSource::factoryCabinet(size_t index, Cabinet& cabinet)
 {
     const auto& factory = LowrigBuiltInData::factoryCabinets();

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Where a cabinet for a slot comes from: a file the user picked (a cabinet file as it is, a WAV or
 // AIFF impulse response converted) or one of the factory cabinets. Prints nothing; any thread.
@@ -45,6 +47,8 @@ bool isCabinetFile(const juce::File& file);
 SourcedCabinet fromFile(const juce::File& file);
 // A cabinet file as it is, finite or not; index (may be null) receives its header's index.
 SourcedCabinet readCabinetFile(const juce::File& file, int32_t* index = nullptr);
+// The factory cabinets' menu names, by index.
+std::vector<std::string> factoryCabinetNames();
 // Factory cabinet index (0 .. factoryCabinetCount - 1) under its menu name. A damaged built-in
 // file fails rather than giving part of a cabinet.
 Tolvane::Result factoryCabinet(size_t index, Tolvane::TolvaneData::Cabinet& cabinet);

@@ -121,11 +121,14 @@ TEST(CabinetSource, ReadingACabinetFileAsItIsKeepsNonFiniteSamplesAndGivesItsInd
 TEST(CabinetSource, EachFactoryCabinetComesUnderItsMenuName)
 {
     const auto& factory = LowrigBuiltInData::factoryCabinets();
+    const auto names = CabinetSource::factoryCabinetNames();
+    ASSERT_EQ(names.size(), factory.size());
     for (size_t index = 0; index < factory.size(); ++index)
     {
         Cabinet cabinet;
         ASSERT_TRUE(CabinetSource::factoryCabinet(index, cabinet).ok) << index;
         EXPECT_EQ(cabinet.name, factory[index].name);
+        EXPECT_EQ(names[index], factory[index].name);
         EXPECT_TRUE(hasOnlyFiniteSamples(cabinet));
     }
     Cabinet untouched;

@@ -2,7 +2,6 @@
 
 #include "UI/Main/MainComponent.h"
 
-#include "Bundles/SafetyBackups.h"
 #include "UI/Main/StatusPresentation.h"
 #include "UI/Overlay/OverlayComponent.h"
 #include "UI/Skin/SkinImages.h"
@@ -34,11 +33,6 @@ juce::Font plainFont(float height)
     return juce::Font(height, juce::Font::plain);
 }
 
-juce::File defaultBackupsFolder(juce::PropertiesFile* settings)
-{
-    return settings != nullptr ? Lowrig::safetyBackupsFolder(settings->getFile()) : juce::File();
-}
-
 // Tab visits the controls in reading order: the title bar, the upper controls, the slot rows.
 const char* const focusOrder[] = {"menu", "maximise", "minimise", "close",   "519", "512",
                                   "520",  "518",      "517",      "516",     "515", "cabinet2",
@@ -47,13 +41,7 @@ const char* const focusOrder[] = {"menu", "maximise", "minimise", "close",   "51
 
 MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService,
                              CommandOptions options)
-    : skinLook(std::make_unique<SkinLookAndFeel>()), settings(settingsFile), service(editorService),
-      fileDialogs(options.dialogs != nullptr ? std::move(options.dialogs)
-                                             : std::make_unique<SystemFileDialogs>()),
-      builtInFirmwareAllowed(options.builtInFirmwareAllowed),
-      backupsFolder(options.backupsFolder != juce::File() ? options.backupsFolder
-                                                          : defaultBackupsFolder(settingsFile)),
-      callbackGuard(std::make_shared<CallbackGuard<MainComponent>>(*this))
+    : skinLook(std::make_unique<SkinLookAndFeel>()), settings(settingsFile), service(editorService)
 {
     setLookAndFeel(skinLook.get());
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
@@ -85,18 +73,14 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
         showFileMenu();
     };
 
-    addChoiceSelector(Lowrig::AmpType1, Skin::ampType1);
-    addChoiceSelector(Lowrig::AmpType2, Skin::ampType2);
-    addChoiceSelector(Lowrig::AmpType3, Skin::ampType3);
-    addCabinetButton(0, Skin::cabinet0);
-    addCabinetButton(1, Skin::cabinet1);
-    addCabinetButton(2, Skin::cabinet2);
-    addKnob(Lowrig::PercentA, Skin::knobA);
-    addKnob(Lowrig::PercentB, Skin::knobB);
-    addLevelField(Lowrig::LevelDb, Skin::level);
-    addChoiceSelector(Lowrig::OutputSelect, Skin::output);
-    addChoiceSelector(Lowrig::StageSelectA, Skin::stageA);
-    addChoiceSelector(Lowrig::StageSelectB, Skin::stageB);
+    controls = std::make_unique<ParameterControls>(
+        *this, *service,
+        ParameterControls::Actions{[this](LowrigParamID id, const ParameterValue& value)
+                                   { return setParameter(id, value); },
+                                   [this](unsigned slot)
+                                   {
+                                       showCabinetMenu(slot);
+                                   }});
 
     auto* maximise =
         addTitleButton("maximise", SkinImageID::MaximizeOff, SkinImageID::MaximizeOn, Skin::maximiseButton);
@@ -127,6 +111,15 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     addExtraListener(Lowrig::StageSelectB, repaintRouting);
 
     overlay = addDecoration(newOverlay.release(), Skin::overlay);
+    status = std::make_unique<StatusView>(*service, *overlay, *menuButton, *statusLine);
+    flows = std::make_unique<CommandFlows>(
+        settings, *service, alerts, std::move(options),
+        CommandFlows::Window{[this](double progress) { reportProgress(progress); },
+                             [this](const char* message) { setError("%s", message); },
+                             [this](std::function<void()> function)
+                             {
+                                 postToMessageThread(std::move(function));
+                             }});
     for (juce::Component* child : std::initializer_list<juce::Component*>{overlay, dragBar, close, minimise,
                                                                           maximise, menuButton, statusLine})
         child->toFront(false);
@@ -167,7 +160,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
 
 MainComponent::~MainComponent()
 {
-    callbackGuard->close();
+    flows.reset();
     service->removeListener(this);
     cancelPendingUpdate();
     tooltips.reset();
@@ -258,4 +251,9 @@ void MainComponent::postToMessageThread(std::function<void()> function)
         pendingCalls.push_back(std::move(function));
     }
     triggerAsyncUpdate();
+}
+
+void MainComponent::addExtraListener(LowrigParamID id, ValueListener listener)
+{
+    controls->addExtraListener(id, std::move(listener));
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Commands/SafeRestore.h"
 #include "EditorService/LowrigEditorService.h"
 #include "UI/Main/AlertQueue.h"
-#include "UI/Main/CallbackGuard.h"
-#include "UI/Main/FileDialogs.h"
+#include "UI/Main/CommandFlows.h"
+#include "UI/Main/ParameterControls.h"
+#include "UI/Main/StatusView.h"
 #include "UI/Skin/LowrigSkinLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,26 +25,14 @@ class SimpleLabel;
 class SimpleTextButton;
 class SkinLookAndFeel;
 
-// How the window's commands reach files and the device.
-struct CommandOptions
-{
-    // Null: the system's file dialogs.
-    std::unique_ptr<FileDialogs> dialogs;
-    // The built-in firmware image is the simulated device's; only the simulated device may get it.
-    bool builtInFirmwareAllowed = false;
-    // Where safety backups go before a restore or firmware update; empty: "Backups" beside the
-    // settings file (none without settings: the operation then stops).
-    juce::File backupsFolder;
-};
-
-// The editor's whole window content: the fixed 640 x 426 skin with every parameter control, the
-// cabinet slot buttons, the menu button, the version line, the routing drawing, the title-bar
-// buttons, the drag bar and the status overlay. User gestures become service calls; the service's
-// reports, which arrive on any thread, are recorded under pendingLock and applied on the GUI thread
-// in one coalescing update pass.
+// The editor's whole window content: the fixed 640 x 426 skin with the parameter controls and
+// cabinet slot buttons (ParameterControls), the menu button, the version line and the status
+// overlay (StatusView), the routing drawing, the title-bar buttons and the drag bar. User gestures
+// become service calls; the service's reports, which arrive on any thread, are recorded under
+// pendingLock and applied on the GUI thread in one coalescing update pass.
 //
-// Its commands (the file menu, the cabinet menus, file dialogs and drops) start the service's long
-// tasks; their callbacks reach the component only through callbackGuard, never after destruction.
+// Its menus, file dialogs and drops start the commands (CommandFlows), whose callbacks reach the
+// window only through the calls below that any thread may make.
 //
 // Threads: construction, destruction, every widget, menu, dialog and setParameter on the GUI thread.
 // The three listener functions, reportProgress, setError and postToMessageThread may be called on
@@ -89,7 +77,7 @@ public:
     // The latest progress of a long task, 0..1, shown by the overlay's bar. Any thread.
     void reportProgress(double progress);
 
-    using ValueListener = std::function<void(const Lowrig::ParameterValue&)>;
+    using ValueListener = ParameterControls::ValueListener;
     // A reaction to id's values that is not a control; called once now with the current value, then
     // in every update pass that delivers a value of id, before the control's own listener. GUI thread.
     void addExtraListener(Lowrig::LowrigParamID id, ValueListener listener);
@@ -123,27 +111,14 @@ public:
 private:
     void handleAsyncUpdate() override;
 
-    // Construction, one routine per kind of child.
+    // Construction of the decorations.
     template <typename Child>
     Child* addDecoration(Child* child, const LowrigSkin::Rect& bounds);
-    template <typename Child>
-    Child* addControl(Child* child, const LowrigSkin::Rect& bounds);
-    void addKnob(Lowrig::LowrigParamID id, const LowrigSkin::Rect& bounds);
-    void addLevelField(Lowrig::LowrigParamID id, const LowrigSkin::Rect& bounds);
-    void addChoiceSelector(Lowrig::LowrigParamID id, const LowrigSkin::Rect& bounds);
-    void addCabinetButton(unsigned slot, const LowrigSkin::Rect& bounds);
     SimpleImageButton* addTitleButton(const char* name, SkinImageID normalImage, SkinImageID downImage,
                                       const LowrigSkin::Rect& bounds);
-    // Registers listener as id's control listener and calls it once with the current value.
-    void addControlListener(Lowrig::LowrigParamID id, ValueListener listener);
-    Lowrig::ParameterInfo parameterInfo(Lowrig::LowrigParamID id);
-    Lowrig::ParameterValue currentValue(Lowrig::LowrigParamID id);
 
     // The update pass, in its steps.
     void runStatusUpdate();
-    void showStatus(double progress);
-    void showVersion();
-    void deliverValues(int32_t kinds, const std::map<Lowrig::LowrigParamID, Lowrig::ParameterValue>& values);
     void runPendingCalls();
 
     void paintRouting(juce::Graphics& g);
@@ -155,30 +130,6 @@ private:
     void showCabinetMenu(unsigned slot);
     void runFileMenuItem(int item);
 
-    // The commands' flows (GUI thread; their callbacks reach back through callbackGuard).
-    void chooseBackupTarget();
-    void startBackup(const juce::File& target);
-    void chooseBundleToRestore();
-    void startRestore(const Tolvane::TolvaneData::LowrigArchive& archive);
-    void restoreEnded(const Lowrig::LowrigEditorService::RestoreReport& report,
-                      const juce::File& safetyBackup);
-    // Restores the safety backup saved before a restore that failed.
-    void putBack(const juce::File& safetyBackup);
-    void updateFirmwareFromBuiltInImage();
-    void chooseFirmwareFile();
-    void startFirmwareUpdate(const Tolvane::TolvaneData::LowrigArchive& archive);
-    void sendFactoryCabinet(unsigned slot, size_t index);
-    void chooseCabinetFile(unsigned slot);
-    void importCabinetFile(unsigned slot, const juce::File& file);
-    // A restore's callbacks: progress, the safety backup's log or alert, restoreEnded.
-    Commands::SafeRestore::Callbacks restoreCallbacks();
-    // Saves the device's state read before a firmware update.
-    Lowrig::LowrigEditorService::KeepBackupFunction safetyBackupKeeper();
-    std::function<void(const juce::File&)> logSafetyBackup();
-    std::function<void(const Tolvane::Result&)> safetyBackupFailure();
-    Lowrig::LowrigEditorService::ProgressFunction progressReporter();
-    int cabinetSlotAt(juce::Point<int> position) const;
-
     // Declared before the children, which draw with it until they are gone.
     std::unique_ptr<SkinLookAndFeel> skinLook;
     std::mutex pendingLock;
@@ -186,31 +137,24 @@ private:
     juce::PropertiesFile* settings;
     Lowrig::LowrigEditorService* service;
     std::vector<std::function<void()>> pendingCalls;
-    std::vector<std::function<void()>> cabinetRefreshers;
     juce::OwnedArray<juce::Component> decorations;
-    juce::OwnedArray<juce::Component> controls;
     std::map<Lowrig::LowrigParamID, Lowrig::ParameterValue> pendingValues;
     double progressValue = 0.0;
     std::function<void()> statusUpdate;
-    std::multimap<Lowrig::LowrigParamID, ValueListener> extraListeners;
-    std::multimap<Lowrig::LowrigParamID, ValueListener> controlListeners;
 
     // Children the update pass changes; owned by decorations.
     OverlayComponent* overlay = nullptr;
     PaintAdapter* routing = nullptr;
     SimpleTextButton* menuButton = nullptr;
     SimpleLabel* statusLine = nullptr;
-    // Cabinet buttons by slot; owned by controls.
-    std::vector<juce::Component*> cabinetButtons;
 
-    std::unique_ptr<FileDialogs> fileDialogs;
-    const bool builtInFirmwareAllowed;
-    const juce::File backupsFolder;
-    // Closed first by the destructor: no worker callback reaches the component after that.
-    const std::shared_ptr<CallbackGuard<MainComponent>> callbackGuard;
     DeviceNotice deviceNotice;
     std::unique_ptr<HoverTooltips> tooltips;
     AlertQueue alerts;
+    std::unique_ptr<ParameterControls> controls;
+    std::unique_ptr<StatusView> status;
+    // Destroyed first, closing the way of its worker callbacks into the window.
+    std::unique_ptr<CommandFlows> flows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

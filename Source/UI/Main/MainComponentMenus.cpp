@@ -3,7 +3,6 @@
 
 #include "UI/Main/MainComponent.h"
 
-#include "BuiltInData/BuiltInData.h"
 #include "Commands/CabinetSource.h"
 #include "UI/Widgets/SimpleTextButton.h"
 
@@ -37,7 +36,7 @@ bool MainComponent::fileMenuItemEnabled(int item, State state)
 void MainComponent::showFileMenu()
 {
     // The system's file dialog leaves the window usable; one command at a time.
-    if (fileDialogs->isOpen())
+    if (flows->isDialogOpen())
         return;
     const auto state = service->getState();
     juce::PopupMenu menu;
@@ -57,21 +56,21 @@ void MainComponent::showFileMenu()
 void MainComponent::runFileMenuItem(int item)
 {
     // The state may have changed while the menu was open.
-    if (!fileMenuItemEnabled(item, service->getState()) || fileDialogs->isOpen())
+    if (!fileMenuItemEnabled(item, service->getState()) || flows->isDialogOpen())
         return;
     switch (item)
     {
     case BackupItem:
-        chooseBackupTarget();
+        flows->chooseBackupTarget();
         break;
     case RestoreItem:
-        chooseBundleToRestore();
+        flows->chooseBundleToRestore();
         break;
     case UpdateFirmwareItem:
-        updateFirmwareFromBuiltInImage();
+        flows->updateFirmwareFromBuiltInImage();
         break;
     case UpdateFirmwareFromFileItem:
-        chooseFirmwareFile();
+        flows->chooseFirmwareFile();
         break;
     default:
         break;
@@ -80,32 +79,24 @@ void MainComponent::runFileMenuItem(int item)
 
 void MainComponent::showCabinetMenu(unsigned slot)
 {
-    if (fileDialogs->isOpen())
+    if (flows->isDialogOpen())
         return;
     juce::PopupMenu menu;
     menu.addItem(1, "From File...");
-    const auto& factory = LowrigBuiltInData::factoryCabinets();
+    const auto factory = Commands::CabinetSource::factoryCabinetNames();
     for (size_t i = 0; i < factory.size(); ++i)
-        menu.addItem(static_cast<int>(i) + 2, factory[i].name);
-    auto* button = cabinetButtons.at(slot);
+        menu.addItem(static_cast<int>(i) + 2, juce::String::fromUTF8(factory[i].c_str()));
+    auto* button = &controls->cabinetButton(slot);
     menu.showMenuAsync(below(button).withMinimumWidth(button->getWidth()),
                        [alive = juce::Component::SafePointer<MainComponent>(this), slot](int item)
                        {
-                           if (alive == nullptr || item <= 0 || alive->fileDialogs->isOpen())
+                           if (alive == nullptr || item <= 0 || alive->flows->isDialogOpen())
                                return;
                            if (item == 1)
-                               alive->chooseCabinetFile(slot);
+                               alive->flows->chooseCabinetFile(slot);
                            else
-                               alive->sendFactoryCabinet(slot, static_cast<size_t>(item - 2));
+                               alive->flows->sendFactoryCabinet(slot, static_cast<size_t>(item - 2));
                        });
-}
-
-int MainComponent::cabinetSlotAt(juce::Point<int> position) const
-{
-    for (size_t slot = 0; slot < cabinetButtons.size(); ++slot)
-        if (cabinetButtons[slot]->getBounds().contains(position))
-            return static_cast<int>(slot);
-    return -1;
 }
 
 bool MainComponent::isInterestedInFileDrag(const juce::StringArray& files)
@@ -116,9 +107,9 @@ bool MainComponent::isInterestedInFileDrag(const juce::StringArray& files)
 
 void MainComponent::filesDropped(const juce::StringArray& files, int x, int y)
 {
-    const int slot = cabinetSlotAt({x, y});
+    const int slot = controls->cabinetSlotAt({x, y});
     // The overlay covers the buttons unless the device is idle.
     if (slot < 0 || !isInterestedInFileDrag(files) || service->getState() != State::Idle)
         return;
-    importCabinetFile(static_cast<unsigned>(slot), juce::File(files[0]));
+    flows->importCabinetFile(static_cast<unsigned>(slot), juce::File(files[0]));
 }

@@ -2,7 +2,7 @@
 
 using State = Lowrig::LowrigEditorService::State;
 
-StatusView statusViewFor(int32_t state, const juce::String& errorMessage, bool lacksPermission)
+OverlayStatus overlayStatusFor(int32_t state, const juce::String& errorMessage, bool lacksPermission)
 {
     switch (state)
     {

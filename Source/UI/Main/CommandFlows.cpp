@@ -1,11 +1,7 @@
-// The flows the menus start: backup, restore, firmware update and cabinet import, each from its
-// file dialog to the service task, with the safety backup before a restore or firmware update.
-// GUI thread; the tasks' callbacks run on the service's worker thread and reach the component only
-// through callbackGuard.
-
-#include "UI/Main/MainComponent.h"
+#include "UI/Main/CommandFlows.h"
 
 #include "Bundles/BackupArchive.h"
+#include "Bundles/SafetyBackups.h"
 #include "Commands/CabinetSource.h"
 #include "Commands/FirmwareSource.h"
 #include "Commands/SafeRestore.h"
@@ -25,23 +21,45 @@ bool chosen(const juce::File& file)
 {
     return file != juce::File();
 }
+
+juce::File defaultBackupsFolder(juce::PropertiesFile* settings)
+{
+    return settings != nullptr ? Lowrig::safetyBackupsFolder(settings->getFile()) : juce::File();
+}
 } // namespace
 
-LowrigEditorService::ProgressFunction MainComponent::progressReporter()
+CommandFlows::CommandFlows(juce::PropertiesFile* settingsFile, LowrigEditorService& editorService,
+                           AlertQueue& alertQueue, CommandOptions options, Window windowCalls)
+    : settings(settingsFile), service(editorService), alerts(alertQueue), window(std::move(windowCalls)),
+      fileDialogs(options.dialogs != nullptr ? std::move(options.dialogs)
+                                             : std::make_unique<SystemFileDialogs>()),
+      builtInFirmwareAllowed(options.builtInFirmwareAllowed),
+      backupsFolder(options.backupsFolder != juce::File() ? options.backupsFolder
+                                                          : defaultBackupsFolder(settingsFile)),
+      callbackGuard(std::make_shared<CallbackGuard<CommandFlows>>(*this))
 {
-    reportProgress(0.0);
+}
+
+CommandFlows::~CommandFlows()
+{
+    callbackGuard->close();
+}
+
+LowrigEditorService::ProgressFunction CommandFlows::progressReporter()
+{
+    window.reportProgress(0.0);
     return [guard = callbackGuard](double progress)
     {
-        guard->run([progress](MainComponent& main) { main.reportProgress(progress); });
+        guard->run([progress](CommandFlows& flows) { flows.window.reportProgress(progress); });
     };
 }
 
-LowrigEditorService::KeepBackupFunction MainComponent::safetyBackupKeeper()
+LowrigEditorService::KeepBackupFunction CommandFlows::safetyBackupKeeper()
 {
     return Commands::SafeRestore::safetyBackupKeeper(backupsFolder, logSafetyBackup(), safetyBackupFailure());
 }
 
-std::function<void(const juce::File&)> MainComponent::logSafetyBackup()
+std::function<void(const juce::File&)> CommandFlows::logSafetyBackup()
 {
     return [](const juce::File& file)
     {
@@ -50,16 +68,16 @@ std::function<void(const juce::File&)> MainComponent::logSafetyBackup()
     };
 }
 
-std::function<void(const Tolvane::Result&)> MainComponent::safetyBackupFailure()
+std::function<void(const Tolvane::Result&)> CommandFlows::safetyBackupFailure()
 {
     return [guard = callbackGuard](const Tolvane::Result& result)
     {
         logMessage(Tolvane::Error, "Failed to save safety backup: %s", result.message);
-        guard->run([](MainComponent& main) { main.setError("Failed to save safety backup"); });
+        guard->run([](CommandFlows& flows) { flows.window.showError("Failed to save safety backup"); });
     };
 }
 
-void MainComponent::chooseBackupTarget()
+void CommandFlows::chooseBackupTarget()
 {
     fileDialogs->open(
         {FileDialogRequest::Save, "Save Backup Bundle", getDefaultFile(settings, "Backup.bbu"), "*.bbu"},
@@ -72,7 +90,7 @@ void MainComponent::chooseBackupTarget()
         });
 }
 
-void MainComponent::startBackup(const juce::File& target)
+void CommandFlows::startBackup(const juce::File& target)
 {
     const auto done = [guard = callbackGuard, target](const LowrigArchive& archive)
     {
@@ -83,16 +101,16 @@ void MainComponent::startBackup(const juce::File& target)
             return;
         }
         TOLVANE_ERROR("Failed to save archive");
-        guard->run([](MainComponent& main) { main.setError("Failed to save archive"); });
+        guard->run([](CommandFlows& flows) { flows.window.showError("Failed to save archive"); });
     };
-    if (!service->beginBackup(progressReporter(), done).ok)
+    if (!service.beginBackup(progressReporter(), done).ok)
     {
-        setError("Failed to start backup");
+        window.showError("Failed to start backup");
         TOLVANE_ERROR("Failed to start backup");
     }
 }
 
-void MainComponent::chooseBundleToRestore()
+void CommandFlows::chooseBundleToRestore()
 {
     fileDialogs->open({FileDialogRequest::Open, "Restore Backup Bundle", getLastDirectory(settings), "*.bbu"},
                       [this](const juce::File& file)
@@ -103,7 +121,7 @@ void MainComponent::chooseBundleToRestore()
                           LowrigArchive archive;
                           if (!Commands::SafeRestore::readBundle(file, archive).ok)
                           {
-                              setError("Failed to load backup");
+                              window.showError("Failed to load backup");
                               TOLVANE_ERROR("Failed to load backup");
                               return;
                           }
@@ -111,7 +129,7 @@ void MainComponent::chooseBundleToRestore()
                       });
 }
 
-Commands::SafeRestore::Callbacks MainComponent::restoreCallbacks()
+Commands::SafeRestore::Callbacks CommandFlows::restoreCallbacks()
 {
     Commands::SafeRestore::Callbacks callbacks;
     callbacks.progress = progressReporter();
@@ -120,23 +138,26 @@ Commands::SafeRestore::Callbacks MainComponent::restoreCallbacks()
     callbacks.ended =
         [guard = callbackGuard](const Commands::SafeRestore::Report& report, const juce::File& file)
     {
-        guard->run([&](MainComponent& main)
-                   { main.postToMessageThread([&main, report, file] { main.restoreEnded(report, file); }); });
+        guard->run(
+            [&](CommandFlows& flows) {
+                flows.window.postToMessageThread([&flows, report, file]
+                                                 { flows.restoreEnded(report, file); });
+            });
     };
     return callbacks;
 }
 
-void MainComponent::startRestore(const LowrigArchive& archive)
+void CommandFlows::startRestore(const LowrigArchive& archive)
 {
-    if (!Commands::SafeRestore::start(*service, archive, {true, backupsFolder}, restoreCallbacks()).ok)
+    if (!Commands::SafeRestore::start(service, archive, {true, backupsFolder}, restoreCallbacks()).ok)
     {
-        setError("Failed to start restore");
+        window.showError("Failed to start restore");
         TOLVANE_ERROR("Failed to start restore");
     }
 }
 
-void MainComponent::restoreEnded(const LowrigEditorService::RestoreReport& report,
-                                 const juce::File& safetyBackup)
+void CommandFlows::restoreEnded(const LowrigEditorService::RestoreReport& report,
+                                const juce::File& safetyBackup)
 {
     if (report.complete)
     {
@@ -152,7 +173,7 @@ void MainComponent::restoreEnded(const LowrigEditorService::RestoreReport& repor
         return;
     }
     message << "\n\nThe device's state before the restore is saved in\n" << safetyBackup.getFullPathName();
-    if (service->getState() != State::Idle)
+    if (service.getState() != State::Idle)
     {
         alerts.showError(message);
         return;
@@ -161,25 +182,25 @@ void MainComponent::restoreEnded(const LowrigEditorService::RestoreReport& repor
     alerts.askError(message, "Put It Back", "Keep As Is", [this, safetyBackup] { putBack(safetyBackup); });
 }
 
-void MainComponent::putBack(const juce::File& safetyBackup)
+void CommandFlows::putBack(const juce::File& safetyBackup)
 {
-    if (service->getState() != State::Idle)
+    if (service.getState() != State::Idle)
     {
-        setError("Failed to start restore");
+        window.showError("Failed to start restore");
         TOLVANE_ERROR("Failed to start restore");
         return;
     }
     logMessage(Tolvane::Info, "Putting the safety backup %s back on the device",
                safetyBackup.getFullPathName().toRawUTF8());
-    const auto started = Commands::SafeRestore::putBack(*service, safetyBackup, restoreCallbacks());
+    const auto started = Commands::SafeRestore::putBack(service, safetyBackup, restoreCallbacks());
     if (!started.ok)
     {
-        setError("Failed to load backup");
+        window.showError("Failed to load backup");
         logMessage(Tolvane::Error, "Failed to put the safety backup back: %s", started.message);
     }
 }
 
-void MainComponent::updateFirmwareFromBuiltInImage()
+void CommandFlows::updateFirmwareFromBuiltInImage()
 {
     const auto sourced = Commands::FirmwareSource::builtIn(builtInFirmwareAllowed);
     if (sourced.problem == Commands::SourcedFirmware::SimulatedDeviceOnly)
@@ -187,14 +208,14 @@ void MainComponent::updateFirmwareFromBuiltInImage()
                                      "real device with 'Update Firmware from File' and the maker's image");
     if (!sourced.ok())
     {
-        setError("Failed to load firmware");
+        window.showError("Failed to load firmware");
         TOLVANE_ERROR("Failed to load firmware");
         return;
     }
     startFirmwareUpdate(sourced.archive);
 }
 
-void MainComponent::chooseFirmwareFile()
+void CommandFlows::chooseFirmwareFile()
 {
     fileDialogs->open(
         {FileDialogRequest::Open, "Select Firmware", getDefaultFile(settings, "DSP Firmware.ldr"), "*.ldr"},
@@ -206,7 +227,7 @@ void MainComponent::chooseFirmwareFile()
             const auto sourced = Commands::FirmwareSource::fromFile(file);
             if (!sourced.ok())
             {
-                setError("Failed to load firmware");
+                window.showError("Failed to load firmware");
                 TOLVANE_ERROR("Failed to load firmware");
                 return;
             }
@@ -214,17 +235,17 @@ void MainComponent::chooseFirmwareFile()
         });
 }
 
-void MainComponent::startFirmwareUpdate(const LowrigArchive& archive)
+void CommandFlows::startFirmwareUpdate(const LowrigArchive& archive)
 {
-    const auto started = service->beginFirmwareUpdate(archive, progressReporter(), safetyBackupKeeper());
+    const auto started = service.beginFirmwareUpdate(archive, progressReporter(), safetyBackupKeeper());
     if (!started.ok)
     {
-        setError("Failed to start firmware update");
+        window.showError("Failed to start firmware update");
         TOLVANE_ERROR("Failed to start firmware update");
     }
 }
 
-void MainComponent::sendFactoryCabinet(unsigned slot, size_t index)
+void CommandFlows::sendFactoryCabinet(unsigned slot, size_t index)
 {
     Cabinet cabinet;
     // A damaged built-in file is a fault of the build: send nothing rather than a partial cabinet.
@@ -233,10 +254,10 @@ void MainComponent::sendFactoryCabinet(unsigned slot, size_t index)
         TOLVANE_ERROR("Failed to read the factory cabinet");
         return;
     }
-    service->setCabinet(slot, cabinet);
+    service.setCabinet(slot, cabinet);
 }
 
-void MainComponent::chooseCabinetFile(unsigned slot)
+void CommandFlows::chooseCabinetFile(unsigned slot)
 {
     fileDialogs->open(
         {FileDialogRequest::Open, "Import Cabinet", getLastDirectory(settings), "*.wav;*.aif;*.aiff;*.cab"},
@@ -249,19 +270,19 @@ void MainComponent::chooseCabinetFile(unsigned slot)
         });
 }
 
-void MainComponent::importCabinetFile(unsigned slot, const juce::File& file)
+void CommandFlows::importCabinetFile(unsigned slot, const juce::File& file)
 {
     const auto sourced = Commands::CabinetSource::fromFile(file);
     if (sourced.problem == Commands::SourcedCabinet::NotFinite)
         TOLVANE_ERROR("The cabinet file holds samples that are not finite numbers");
     if (!sourced.ok())
     {
-        setError(Commands::CabinetSource::isCabinetFile(file) ? "Failed to load cabinet"
-                                                              : "Failed to import cabinet");
+        window.showError(Commands::CabinetSource::isCabinetFile(file) ? "Failed to load cabinet"
+                                                                      : "Failed to import cabinet");
         return;
     }
     // The service keeps nothing it cannot send now (it reads the device again later instead): the
     // device went away or got busy while the dialog was open.
-    if (service->getState() != State::Idle || !service->setCabinet(slot, sourced.cabinet).ok)
-        setError("Failed to send cabinet");
+    if (service.getState() != State::Idle || !service.setCabinet(slot, sourced.cabinet).ok)
+        window.showError("Failed to send cabinet");
 }

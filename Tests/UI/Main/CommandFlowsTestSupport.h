@@ -3,7 +3,7 @@
 #include "SimulatedEditorRig.h"
 #include "TempFolder.h"
 #include "UI/Main/FileDialogs.h"
-#include "WindowTestSupport.h"
+#include "Window/WindowTestSupport.h"
 
 #include <deque>
 #include <memory>

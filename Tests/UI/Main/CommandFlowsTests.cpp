@@ -2,7 +2,7 @@
 #include "Bundles/BackupArchive.h"
 #include "Bundles/SafetyBackups.h"
 #include "CabinetFileFixtures.h"
-#include "CommandTestSupport.h"
+#include "CommandFlowsTestSupport.h"
 #include "DeviceProtocol/TolvaneMessages.h"
 #include "UI/Widgets/SimpleImageButton.h"
 

@@ -1,11 +1,7 @@
-// The parameter controls and cabinet buttons of the main component: each control keeps a copy of
-// its parameter's info, turns gestures into setParameter calls (only when the value changes) and
-// shows reported values through its value listener.
-
-#include "UI/Main/ControlValues.h"
-#include "UI/Main/MainComponent.h"
+#include "UI/Main/ParameterControls.h"
 
 #include "EditorService/ParameterText.h"
+#include "UI/Main/ControlValues.h"
 #include "UI/Skin/SkinImages.h"
 #include "UI/Widgets/FilmStripKnob.h"
 #include "UI/Widgets/GestureSteps.h"
@@ -69,43 +65,97 @@ void setTitleAndTooltip(juce::Component& control, juce::SettableTooltipClient& t
 }
 } // namespace
 
+ParameterControls::ParameterControls(juce::Component& parentComponent,
+                                     Lowrig::LowrigEditorService& editorService, Actions controlActions)
+    : parent(parentComponent), service(editorService), actions(std::move(controlActions))
+{
+    addChoiceSelector(Lowrig::AmpType1, LowrigSkin::ampType1);
+    addChoiceSelector(Lowrig::AmpType2, LowrigSkin::ampType2);
+    addChoiceSelector(Lowrig::AmpType3, LowrigSkin::ampType3);
+    addCabinetButton(0, LowrigSkin::cabinet0);
+    addCabinetButton(1, LowrigSkin::cabinet1);
+    addCabinetButton(2, LowrigSkin::cabinet2);
+    addKnob(Lowrig::PercentA, LowrigSkin::knobA);
+    addKnob(Lowrig::PercentB, LowrigSkin::knobB);
+    addLevelField(Lowrig::LevelDb, LowrigSkin::level);
+    addChoiceSelector(Lowrig::OutputSelect, LowrigSkin::output);
+    addChoiceSelector(Lowrig::StageSelectA, LowrigSkin::stageA);
+    addChoiceSelector(Lowrig::StageSelectB, LowrigSkin::stageB);
+}
+
+ParameterControls::~ParameterControls() = default;
+
+void ParameterControls::showAllFromService()
+{
+    for (const auto* listeners : {&extraListeners, &controlListeners})
+        for (const auto& [id, listener] : *listeners)
+            listener(currentValue(id));
+    for (const auto& refresh : cabinetRefreshers)
+        refresh();
+}
+
+void ParameterControls::deliver(const std::map<LowrigParamID, ParameterValue>& values)
+{
+    for (const auto& [id, value] : values)
+        for (const auto* listeners : {&extraListeners, &controlListeners})
+        {
+            const auto range = listeners->equal_range(id);
+            for (auto it = range.first; it != range.second; ++it)
+                it->second(value);
+        }
+}
+
+void ParameterControls::setEnabled(bool enabled)
+{
+    for (auto* control : controls)
+        control->setEnabled(enabled);
+}
+
+int ParameterControls::cabinetSlotAt(juce::Point<int> position) const
+{
+    for (size_t slot = 0; slot < cabinetButtons.size(); ++slot)
+        if (cabinetButtons[slot]->getBounds().contains(position))
+            return static_cast<int>(slot);
+    return -1;
+}
+
 template <typename Child>
-Child* MainComponent::addControl(Child* child, const LowrigSkin::Rect& bounds)
+Child* ParameterControls::addControl(Child* child, const LowrigSkin::Rect& bounds)
 {
     child->setBounds(bounds.x, bounds.y, bounds.width, bounds.height);
     controls.add(child);
-    addAndMakeVisible(child);
+    parent.addAndMakeVisible(child);
     return child;
 }
 
-ParameterInfo MainComponent::parameterInfo(LowrigParamID id)
+ParameterInfo ParameterControls::parameterInfo(LowrigParamID id) const
 {
     ParameterInfo info;
-    service->getParameterInfo(id, info);
+    service.getParameterInfo(id, info);
     return info;
 }
 
-ParameterValue MainComponent::currentValue(LowrigParamID id)
+ParameterValue ParameterControls::currentValue(LowrigParamID id) const
 {
     ParameterValue value;
-    if (!service->getParameterValue(id, value).ok)
+    if (!service.getParameterValue(id, value).ok)
         value = {};
     return value;
 }
 
-void MainComponent::addControlListener(LowrigParamID id, ValueListener listener)
+void ParameterControls::addControlListener(LowrigParamID id, ValueListener listener)
 {
     controlListeners.emplace(id, listener);
     listener(currentValue(id));
 }
 
-void MainComponent::addExtraListener(LowrigParamID id, ValueListener listener)
+void ParameterControls::addExtraListener(LowrigParamID id, ValueListener listener)
 {
     extraListeners.emplace(id, listener);
     listener(currentValue(id));
 }
 
-void MainComponent::addKnob(LowrigParamID id, const LowrigSkin::Rect& bounds)
+void ParameterControls::addKnob(LowrigParamID id, const LowrigSkin::Rect& bounds)
 {
     const auto info = parameterInfo(id);
     auto* knob = addControl(new FilmStripKnob(), bounds);
@@ -120,7 +170,7 @@ void MainComponent::addKnob(LowrigParamID id, const LowrigSkin::Rect& bounds)
     };
     knob->onValueChange = [this, id, info](double position)
     {
-        setParameter(id,
+        actions.send(id,
                      valueOf(info, steppedValue(info, LowrigParamMap::valueFromPosition(info, position))));
     };
     knob->onDoubleClick = [knob, info]
@@ -136,7 +186,7 @@ void MainComponent::addKnob(LowrigParamID id, const LowrigSkin::Rect& bounds)
                        });
 }
 
-void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& bounds)
+void ParameterControls::addLevelField(LowrigParamID id, const LowrigSkin::Rect& bounds)
 {
     const auto info = parameterInfo(id);
     auto* field = addControl(new SimpleEditLabel(), bounds);
@@ -161,7 +211,7 @@ void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& boun
             show(*shown);
             return true;
         }
-        if (!setParameter(id, valueOf(info, value)))
+        if (!actions.send(id, valueOf(info, value)))
             return false;
         show(value);
         return true;
@@ -196,7 +246,7 @@ void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& boun
                        });
 }
 
-void MainComponent::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& bounds)
+void ParameterControls::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& bounds)
 {
     const auto info = parameterInfo(id);
     auto* selector = addControl(newSelectorButton(), bounds);
@@ -211,17 +261,18 @@ void MainComponent::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& 
                 .withTargetComponent(selector)
                 .withMinimumWidth(selector->getWidth())
                 .withPreferredPopupDirection(juce::PopupMenu::Options::PopupDirection::downwards);
-        const juce::Component::SafePointer<MainComponent> alive(this);
+        // The selector goes with the controls, and they with the window that sends.
+        const juce::Component::SafePointer<juce::Component> alive(selector);
         choiceMenu(info, *shown)
             .showMenuAsync(options,
-                           [alive, id, info, shown](int result)
+                           [this, alive, id, info, shown](int result)
                            {
                                if (alive == nullptr || result <= 0 ||
                                    static_cast<size_t>(result) > info.choices.size())
                                    return;
                                const auto& choice = info.choices[static_cast<size_t>(result) - 1].value;
                                if (static_cast<int64_t>(choice.value) != static_cast<int64_t>(*shown))
-                                   alive->setParameter(id, choice);
+                                   actions.send(id, choice);
                            });
     };
     addControlListener(id,
@@ -234,20 +285,20 @@ void MainComponent::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& 
                        });
 }
 
-void MainComponent::addCabinetButton(unsigned slot, const LowrigSkin::Rect& bounds)
+void ParameterControls::addCabinetButton(unsigned slot, const LowrigSkin::Rect& bounds)
 {
     auto* button = addControl(newSelectorButton(), bounds);
     button->setComponentID("cabinet" + juce::String(slot));
     setTitleAndTooltip(*button, *button, "Cabinet " + juce::String(slot + 1));
     button->onClick = [this, slot]
     {
-        showCabinetMenu(slot);
+        actions.openCabinetMenu(slot);
     };
     cabinetButtons.push_back(button);
     cabinetRefreshers.push_back(
         [this, button, slot]
         {
-            button->setText(juce::String::fromUTF8(service->getCabinetName(slot).c_str()));
+            button->setText(juce::String::fromUTF8(service.getCabinetName(slot).c_str()));
             button->repaint();
         });
 }
