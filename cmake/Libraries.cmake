@@ -14,8 +14,10 @@ set(LOWRIG_LIBRARIES
   SimulatedDevice
   JuceModules
   DeviceBackend
+  Launch
   UpdateCheck
   UI
+  Scripting
   App)
 
 set(LOWRIG_USES_Core "")
@@ -31,9 +33,11 @@ set(LOWRIG_USES_Commands Core DeviceData DataFiles Bundles CabinetImport BuiltIn
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
 set(LOWRIG_USES_JuceModules "")
 set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice JuceModules)
+set(LOWRIG_USES_Launch EditorService DeviceBackend)
 set(LOWRIG_USES_UpdateCheck Core JuceModules)
-set(LOWRIG_USES_UI Core Bundles EditorService Commands JuceModules)
-set(LOWRIG_USES_App Core DeviceLink DeviceProtocol EditorService DeviceBackend SimulatedDevice UpdateCheck UI Bundles JuceModules)
+set(LOWRIG_USES_UI Bundles EditorService Commands JuceModules)
+set(LOWRIG_USES_Scripting Core UI JuceModules)
+set(LOWRIG_USES_App Core EditorService DeviceBackend Launch UpdateCheck UI Bundles JuceModules)
 
 # Each library publishes an include root holding only a link to its own folder, so that
 # "DeviceLink/USBDeviceManager.h" is found only by code that links DeviceLink.
@@ -63,9 +67,39 @@ function(lowrig_add_library name)
   endif()
   add_library(${name} STATIC ${sources})
   lowrig_publish_folder(${name})
-  target_link_libraries(${name} PUBLIC ${LOWRIG_USES_${name}})
+  # A library its headers include is linked PUBLIC, so that its users find those headers too; any
+  # other PRIVATE, so that "a header of a library that is not linked is not found" holds at every
+  # level.
+  set(exposed "")
+  foreach(source ${sources})
+    if(source MATCHES "\\.h$")
+      file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")
+      foreach(line ${lines})
+        if(line MATCHES "#[ \t]*include[ \t]*\"([A-Za-z]+)/")
+          list(APPEND exposed ${CMAKE_MATCH_1})
+        elseif(line MATCHES "#[ \t]*include[ \t]*<juce_")
+          list(APPEND exposed JuceModules)
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set(public "")
+  foreach(used ${LOWRIG_USES_${name}})
+    if(used IN_LIST exposed)
+      target_link_libraries(${name} PUBLIC ${used})
+      list(APPEND public ${used})
+    else()
+      target_link_libraries(${name} PRIVATE ${used})
+    endif()
+  endforeach()
+  # For the include check of programs and tests.
+  set_property(GLOBAL PROPERTY LOWRIG_EXPOSES_${name} ${public})
   lowrig_warnings(${name})
 endfunction()
+
+# Only the editor's main (Source/App/Main.cpp, outside the App library) constructs what Scripting
+# holds; no library and no other program may use it but its own tests.
+set(LOWRIG_PROGRAMS_ONLY_Scripting LowrigEditor ScriptingTests)
 
 # Finer limits: a library that may use only some headers of another.
 set(LOWRIG_ONLY_SimulatedDevice_FROM_DeviceLink HidApi.h)

@@ -10,7 +10,7 @@ packages=(
   libfftw3-dev libgtest-dev libgmock-dev libbenchmark-dev libresample1-dev
   xvfb xauth xdotool x11-utils fontconfig fonts-dejavu-core imagemagick
   zip unzip sox
-  python3 desktop-file-utils appstream dpkg-dev file
+  python3 desktop-file-utils appstream dpkg-dev file clang-format
 )
 
 missing=()

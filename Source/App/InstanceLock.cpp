@@ -3,7 +3,6 @@
 #include "Core/Result.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -29,14 +28,12 @@ bool isPrivateFolder(const std::string& path)
            info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
 }
 
-std::string cacheFolder()
+std::string cacheFolder(const std::string& cacheHome, const std::string& home)
 {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache != nullptr && cache[0] == '/')
-        return cache;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.cache";
+    if (!cacheHome.empty() && cacheHome[0] == '/')
+        return cacheHome;
+    if (!home.empty() && home[0] == '/')
+        return home + "/.cache";
     return {};
 }
 
@@ -58,12 +55,12 @@ bool readable(int fd, int ms)
 }
 } // namespace
 
-std::string InstanceLock::lockFolder()
+std::string InstanceLock::lockFolder(const std::string& runtimeFolder, const std::string& cacheHome,
+                                     const std::string& home)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && isPrivateFolder(runtime))
-        return runtime;
-    const std::string cache = cacheFolder();
+    if (isPrivateFolder(runtimeFolder))
+        return runtimeFolder;
+    const std::string cache = cacheFolder(cacheHome, home);
     if (cache.empty())
         return {};
     const std::string folder = cache + "/lowrig-editor";

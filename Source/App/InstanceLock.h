@@ -16,10 +16,11 @@
 class InstanceLock : private juce::AsyncUpdater
 {
 public:
-    // The folder of the lock: $XDG_RUNTIME_DIR when it is a folder that only this user may use,
-    // otherwise "lowrig-editor" in $XDG_CACHE_HOME (or ~/.cache), created for this user only.
-    // Empty when neither can be used.
-    static std::string lockFolder();
+    // The folder of the lock: runtimeFolder ($XDG_RUNTIME_DIR) when it is a folder that only this
+    // user may use, otherwise "lowrig-editor" in cacheHome ($XDG_CACHE_HOME, or home's .cache),
+    // created for this user only. Empty when neither can be used.
+    static std::string lockFolder(const std::string& runtimeFolder, const std::string& cacheHome,
+                                  const std::string& home);
 
     // Tries to take the lock in folder; on success, listens for later starts.
     InstanceLock(const std::string& folder, std::function<void()> onAnotherStart);

@@ -1,40 +1,32 @@
 #include "App/LowrigEditorApplication.h"
 
 #include "App/ResourceLocation.h"
-#include "App/ScriptedFileDialogs.h"
 #include "Bundles/SettingsFile.h"
-#include "DeviceBackend/SimulatedDeviceMode.h"
 #include "UI/Skin/SkinImages.h"
 #include "UI/Window/DisplayRefreshRate.h"
 
 #include <cstdio>
-#include <cstdlib>
 
-LowrigEditorApplication::LowrigEditorApplication() : LowrigEditorApplication(hidBackendFromEnvironment(), {})
-{
-}
-
-LowrigEditorApplication::LowrigEditorApplication(std::unique_ptr<HidBackend> hidBackend,
+LowrigEditorApplication::LowrigEditorApplication(Lowrig::LaunchOptions launchOptions,
+                                                 std::unique_ptr<HidBackend> hidBackend,
+                                                 std::unique_ptr<FileDialogs> fileDialogs,
                                                  ApplicationOptions applicationOptions)
-    : backend(std::move(hidBackend)), options(applicationOptions)
+    : launch(std::move(launchOptions)), backend(std::move(hidBackend)), dialogs(std::move(fileDialogs)),
+      options(applicationOptions)
 {
 }
 
 LowrigEditorApplication::~LowrigEditorApplication()
 {
-    // Only left over when shutdown did not run. The window uses the service and the settings, the
-    // service borrows the connection's protocol.
+    // Only left over when shutdown did not run. The window uses the service and the settings.
     updateChecker.reset();
     terminationSignal.reset();
     instanceLock.reset();
     stopTimer();
     window.reset();
     mainComponent = nullptr;
-    service.reset();
-    connections.reset();
+    devices.reset();
     settings.reset();
-    if (hidStarted)
-        backend->stop();
     if (skinLoaded)
         releaseSkinImages();
 }
@@ -52,21 +44,18 @@ void LowrigEditorApplication::initialise(const juce::String&)
         quit();
         return;
     }
-    settings = openSettingsFile();
+    settings = openSettingsFile(launch.configHome);
     loadSkin(openResourceFile(runningProgramFile()));
     skinLoaded = true;
     // Decoding the window's two large images is most of the time to the first paint; side by
     // side, and beside the rest of start-up, it takes half as long.
     if (options.showsWindow)
         decodeSkinImagesAhead({SkinImageID::Background, SkinImageID::FXDialFilm});
-    backend->start();
-    hidStarted = true;
-    service = std::make_unique<Lowrig::LowrigEditorService>(&options.serviceConfig);
-    connections = std::make_unique<Lowrig::DeviceConnectionPolicy>(
-        *service, backend->api(), Lowrig::ConnectionOptions{options.readTimeoutMs, options.protocolTimeouts});
+    devices = std::make_unique<Lowrig::DeviceStack>(std::move(backend));
+    devices->begin(options.timings.service, options.timings.connection);
     if (options.showsWindow)
         createWindow();
-    startTimer(options.pollIntervalMs);
+    startTimer(options.timings.pollIntervalMs);
     if (isStandaloneApp())
         terminationSignal = std::make_unique<TerminationSignal>([this] { systemRequestedQuit(); });
     if (options.startsUpdateCheck)
@@ -83,27 +72,18 @@ void LowrigEditorApplication::shutdown()
     updateChecker.reset();
     terminationSignal.reset();
     stopTimer();
-    // A transaction waiting on a device that does not answer would hold the disconnect below for
-    // its whole timeout; with the reader stopped the link is down and the wait ends at once.
-    if (connections != nullptr)
-        connections->stopReading();
-    // A task still running would otherwise go on reporting to the window while it goes: cancel
-    // the work and wait until no task is inside the protocol.
-    if (service != nullptr)
-        service->disconnect();
+    // A task still running would otherwise go on reporting to the window while it goes.
+    if (devices != nullptr)
+        devices->stopWork();
     window.reset();
     mainComponent = nullptr;
 #if JUCE_MAC
     juce::MenuBarModel::setMacMainMenu(nullptr);
 #endif
-    service.reset();
-    connections.reset();
+    devices.reset();
     if (settings != nullptr)
         settings->saveIfNeeded();
     settings.reset();
-    if (hidStarted)
-        backend->stop();
-    hidStarted = false;
     juce::Logger::setCurrentLogger(nullptr);
     if (skinLoaded)
         releaseSkinImages();
@@ -113,8 +93,9 @@ void LowrigEditorApplication::shutdown()
 
 bool LowrigEditorApplication::becomeTheOnlyEditor()
 {
-    instanceLock =
-        std::make_unique<InstanceLock>(InstanceLock::lockFolder(), [this] { bringWindowToFront(); });
+    instanceLock = std::make_unique<InstanceLock>(
+        InstanceLock::lockFolder(launch.runtimeFolder, launch.cacheHome, launch.home),
+        [this] { bringWindowToFront(); });
     if (instanceLock->isFirst())
         return true;
     if (instanceLock->askFirstToComeForward())
@@ -139,28 +120,28 @@ void LowrigEditorApplication::bringWindowToFront()
     window->toFront(true);
 }
 
-bool LowrigEditorApplication::displayAvailable()
+bool LowrigEditorApplication::displayAvailable() const
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
         return true;
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
+    if (launch.display.empty())
         std::fprintf(stderr, "Lowrig Editor needs a graphical display, and DISPLAY is not set.\n");
     else
         std::fprintf(stderr,
                      "Lowrig Editor needs a graphical display, and the display \"%s\" cannot be opened.\n",
-                     display);
+                     launch.display.c_str());
     return false;
 }
 
 void LowrigEditorApplication::createWindow()
 {
     assumeCommonRefreshRateWhereUnknown();
+    const bool simulated = devices->getBackend().isSimulated();
     CommandOptions commands;
-    commands.dialogs = fileDialogsFromEnvironment(backend->isSimulated());
-    commands.builtInFirmwareAllowed = backend->isSimulated();
-    mainComponent = new MainComponent(settings.get(), service.get(), std::move(commands));
-    mainComponent->setDeviceNotice({backend->isSimulated()});
+    commands.dialogs = std::move(dialogs);
+    commands.builtInFirmwareAllowed = simulated;
+    mainComponent = new MainComponent(settings.get(), devices->getService(), std::move(commands));
+    mainComponent->setDeviceNotice({simulated});
     window = std::make_unique<ZoomWindow>("Lowrig Editor", settings.get(), mainComponent,
                                           juce::Colours::black, 640, 426, 320, 213);
     mainComponent->onMaximise = [this]
@@ -178,6 +159,6 @@ void LowrigEditorApplication::createWindow()
 
 void LowrigEditorApplication::timerCallback()
 {
-    if (connections != nullptr)
-        connections->scan();
+    if (devices != nullptr)
+        devices->getConnections()->scan();
 }

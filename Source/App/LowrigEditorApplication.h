@@ -3,8 +3,10 @@
 #include "App/InstanceLock.h"
 #include "App/TerminationSignal.h"
 #include "DeviceBackend/HidBackend.h"
-#include "EditorService/DeviceConnectionPolicy.h"
 #include "EditorService/LowrigEditorService.h"
+#include "Launch/DeviceStack.h"
+#include "Launch/LaunchOptions.h"
+#include "UI/Main/FileDialogs.h"
 #include "UI/Main/MainComponent.h"
 #include "UI/Window/ZoomWindow.h"
 #include "UpdateCheck/UpdateChecker.h"
@@ -16,12 +18,7 @@
 // What the shipped editor uses; tests shorten the waits.
 struct ApplicationOptions
 {
-    int pollIntervalMs = 1000;
-    // Read timeout of each connection's transport, which bounds how long its destruction takes.
-    int readTimeoutMs = 1000;
-    Tolvane::ProtocolTimeouts protocolTimeouts;
-    // No minimum system firmware; DSP firmware 1.2.0 or newer.
-    Lowrig::ServiceConfig serviceConfig = {{0, 0, 0, 0}, {1, 2, 0, 0}};
+    Lowrig::DeviceTimings timings;
     // The window needs a display; tests of the device rules run without one.
     bool showsWindow = true;
     // Tests without an update server of their own leave the check out.
@@ -33,9 +30,10 @@ struct ApplicationOptions
 class LowrigEditorApplication : public juce::JUCEApplication, private juce::Timer
 {
 public:
-    // The real hidapi, or the simulated device when LOWRIG_SIMULATED_DEVICE is set.
-    LowrigEditorApplication();
-    LowrigEditorApplication(std::unique_ptr<HidBackend> backend, ApplicationOptions options);
+    // Built by the program's main from what the environment said, or by a test; backend and dialogs
+    // are what the device stack and the window use.
+    LowrigEditorApplication(Lowrig::LaunchOptions launch, std::unique_ptr<HidBackend> backend,
+                            std::unique_ptr<FileDialogs> dialogs, ApplicationOptions options);
     ~LowrigEditorApplication() override;
 
     const juce::String getApplicationName() override { return "Lowrig Editor"; }
@@ -50,9 +48,10 @@ public:
     // Observation, GUI thread. Each may be null.
     Tolvane::IUSBHIDDevice* getDeviceInUse() const
     {
+        const auto* connections = devices ? devices->getConnections() : nullptr;
         return connections ? connections->getDeviceInUse() : nullptr;
     }
-    Lowrig::LowrigEditorService* getService() const { return service.get(); }
+    Lowrig::LowrigEditorService* getService() const { return devices ? devices->getService() : nullptr; }
     juce::PropertiesFile* getSettings() const { return settings.get(); }
     ZoomWindow* getWindow() const { return window.get(); }
     MainComponent* getMainComponent() const { return mainComponent; }
@@ -62,20 +61,21 @@ private:
     void timerCallback() override;
 
     // False, with the reason on standard error, when no display can be opened.
-    static bool displayAvailable();
+    bool displayAvailable() const;
     // False when another editor of this user runs; it was asked to come to the front.
     bool becomeTheOnlyEditor();
     void bringWindowToFront();
     void createWindow();
 
-    const std::unique_ptr<HidBackend> backend;
+    const Lowrig::LaunchOptions launch;
+    // Until initialise gives them to the device stack and the window.
+    std::unique_ptr<HidBackend> backend;
+    std::unique_ptr<FileDialogs> dialogs;
     const ApplicationOptions options;
-    bool hidStarted = false;
     bool skinLoaded = false;
     std::unique_ptr<juce::PropertiesFile> settings;
-    std::unique_ptr<Lowrig::LowrigEditorService> service;
-    // The device manager and the connection of the device in use.
-    std::unique_ptr<Lowrig::DeviceConnectionPolicy> connections;
+    // The HID backend, the service, the device manager and the connection of the device in use.
+    std::unique_ptr<Lowrig::DeviceStack> devices;
     std::unique_ptr<ZoomWindow> window;
     // Owned by the window.
     MainComponent* mainComponent = nullptr;

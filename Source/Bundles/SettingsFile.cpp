@@ -10,10 +10,9 @@ juce::PropertiesFile::Options settingsOptions()
     return options;
 }
 
-juce::File settingsFileLocation(const juce::PropertiesFile::Options& options)
+juce::File settingsFileLocation(const juce::PropertiesFile::Options& options, const juce::String& configHome)
 {
 #if JUCE_LINUX || JUCE_BSD
-    const juce::String configHome = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
     const juce::File base =
         juce::File::isAbsolutePath(configHome)
             ? juce::File(configHome)
@@ -22,12 +21,13 @@ juce::File settingsFileLocation(const juce::PropertiesFile::Options& options)
         .getChildFile(options.applicationName)
         .withFileExtension(options.filenameSuffix);
 #else
+    juce::ignoreUnused(configHome);
     return options.getDefaultFile();
 #endif
 }
 
-std::unique_ptr<juce::PropertiesFile> openSettingsFile()
+std::unique_ptr<juce::PropertiesFile> openSettingsFile(const juce::String& configHome)
 {
     const juce::PropertiesFile::Options options = settingsOptions();
-    return std::make_unique<juce::PropertiesFile>(settingsFileLocation(options), options);
+    return std::make_unique<juce::PropertiesFile>(settingsFileLocation(options, configHome), options);
 }

@@ -8,9 +8,10 @@
 // macOS under "Application Support"; the rest JUCE's defaults.
 juce::PropertiesFile::Options settingsOptions();
 
-// Where the settings file lives. On Linux in the XDG config folder ($XDG_CONFIG_HOME when it is an
-// absolute path, else ~/.config), under "Lowrig Editor"; elsewhere JUCE's default for the options.
-juce::File settingsFileLocation(const juce::PropertiesFile::Options& options);
+// Where the settings file lives. On Linux in the XDG config folder (configHome, the launch's
+// $XDG_CONFIG_HOME, when it is an absolute path, else ~/.config), under "Lowrig Editor"; elsewhere
+// JUCE's default for the options.
+juce::File settingsFileLocation(const juce::PropertiesFile::Options& options, const juce::String& configHome);
 
 // The settings file at its location (GUI thread). An unreadable file gives empty settings.
-std::unique_ptr<juce::PropertiesFile> openSettingsFile();
+std::unique_ptr<juce::PropertiesFile> openSettingsFile(const juce::String& configHome);

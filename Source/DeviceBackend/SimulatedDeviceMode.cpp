@@ -4,7 +4,6 @@
 #include "DeviceProtocol/FirmwareGuard.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -180,12 +179,4 @@ void SimulatedDeviceBackend::timerCallback()
         for (const auto& device : devices)
             device->attach(bus);
     }
-}
-
-std::unique_ptr<HidBackend> hidBackendFromEnvironment(int simulatedAttachDelayMs)
-{
-    if (const char* value = std::getenv("LOWRIG_SIMULATED_DEVICE"))
-        return std::make_unique<SimulatedDeviceBackend>(simulatedDeviceConfig(value), simulatedAttachDelayMs,
-                                                        simulatedDeviceCount(value));
-    return makeSystemHidBackend();
 }

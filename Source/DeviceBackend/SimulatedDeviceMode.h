@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-// The editor without hardware: with LOWRIG_SIMULATED_DEVICE set, the device manager works over a
-// simulated bus on which simulated Lowrig devices appear shortly after start-up.
+// The editor without hardware: the device manager works over a simulated bus on which simulated
+// Lowrig devices appear shortly after start-up (LOWRIG_SIMULATED_DEVICE asks for them).
 
 // The device for the variable's value, a comma-separated list of options:
 //   "dsp=X.Y.Z" (each part 0 to 255): the DSP firmware version of a device new from the factory;
@@ -51,7 +51,3 @@ private:
     const int attachDelayMs;
     bool attached = false;
 };
-
-// The simulated backend when LOWRIG_SIMULATED_DEVICE is set (its devices arriving
-// simulatedAttachDelayMs after start), otherwise the real hidapi.
-std::unique_ptr<HidBackend> hidBackendFromEnvironment(int simulatedAttachDelayMs = 500);

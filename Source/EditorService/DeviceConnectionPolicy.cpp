@@ -17,8 +17,10 @@ DeviceConnectionPolicy::DeviceConnectionPolicy(LowrigEditorService& editorServic
                                                ConnectionOptions connectionOptions)
     : service(editorService), options(connectionOptions),
       deviceManager(std::make_unique<Tolvane::USBDeviceManager>(
-          static_cast<Tolvane::USBDeviceManager::Handler*>(this), lowrigDeviceIDs(), hid))
+          static_cast<Tolvane::USBDeviceManager::Handler*>(this), lowrigDeviceIDs(), hid)),
+      backoff(std::chrono::milliseconds(options.firstRetryMs), std::chrono::milliseconds(options.maxRetryMs))
 {
+    deviceManager->setPathFilter([this](const std::string& path) { return wanted(path); });
 }
 
 DeviceConnectionPolicy::~DeviceConnectionPolicy()
@@ -29,18 +31,73 @@ DeviceConnectionPolicy::~DeviceConnectionPolicy()
 
 void DeviceConnectionPolicy::scan()
 {
-    if (connection != nullptr && connection->packetIO->hasFailed())
-    {
-        Tolvane::logMessage(Tolvane::Debug, "The device's link failed: closing it, to open it again");
-        closeDeviceInUse();
-    }
+    retryFailures(options.clock());
     deviceManager->scan();
     reportUnopenedDevices();
+    service.setRetryPending(backoff.isScheduled());
+}
+
+void DeviceConnectionPolicy::retryFailures(RetryBackoff::Clock::time_point now)
+{
+    if (!givenUpPath.empty())
+    {
+        if (backoff.isDue(now) || !isAttached(givenUpPath))
+        {
+            // Due, or replugged: a device that comes back is opened as usual.
+            givenUpPath.clear();
+            backoff.unschedule();
+        }
+        return;
+    }
+    if (connection == nullptr)
+        return;
+    if (connection->packetIO->hasFailed())
+    {
+        const auto wait = backoff.failed(now);
+        givenUpPath = static_cast<Tolvane::USBDeviceManager::HIDDevice*>(connection->device)->getPath();
+        Tolvane::logMessage(Tolvane::Debug, "The device's link failed: closing it, to open it again in %d ms",
+                            static_cast<int>(wait.count()));
+        closeDeviceInUse();
+        return;
+    }
+    const auto state = service.getState();
+    if (state == LowrigEditorService::Idle)
+        backoff.succeeded();
+    if (state != LowrigEditorService::ErrorState)
+    {
+        backoff.unschedule();
+        return;
+    }
+    if (!backoff.isScheduled())
+    {
+        backoff.failed(now);
+        return;
+    }
+    if (!backoff.isDue(now))
+        return;
+    backoff.unschedule();
+    Tolvane::logMessage(Tolvane::Debug, "Trying the device again after: %s",
+                        service.getErrorMessage().c_str());
+    service.beginRecovery();
+}
+
+bool DeviceConnectionPolicy::isAttached(const std::string& path) const
+{
+    const auto attached = deviceManager->listAttached();
+    return std::any_of(attached.begin(), attached.end(),
+                       [&path](const Tolvane::AttachedDevice& device) { return device.path == path; });
+}
+
+bool DeviceConnectionPolicy::wanted(const std::string& path) const
+{
+    if (path == givenUpPath)
+        return false;
+    return !pathFilter || pathFilter(path);
 }
 
 void DeviceConnectionPolicy::setPathFilter(std::function<bool(const std::string& path)> wanted)
 {
-    deviceManager->setPathFilter(std::move(wanted));
+    pathFilter = std::move(wanted);
 }
 
 void DeviceConnectionPolicy::closeDeviceInUse()

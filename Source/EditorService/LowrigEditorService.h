@@ -79,6 +79,10 @@ public:
     // Told by the device connection policy after each scan, GUI thread; listeners hear a change.
     void setUnopenedDevice(UnopenedDevice unopened);
     UnopenedDevice getUnopenedDevice();
+    // Told by the device connection policy after each scan, GUI thread: whether it will try the
+    // device again after a failure; listeners hear a change.
+    void setRetryPending(bool pending);
+    bool isRetryPending();
 
     // Marks every queued task and the running one as cancelled. Always succeeds.
     Tolvane::Result cancelAll();
@@ -87,6 +91,9 @@ public:
     // while busy" and then queues nothing. Allowed in Idle only, except as noted.
     // connecting: true after an attach (settle wait, versions, ping, minimum version check first).
     TaskTicket beginRefreshAll(bool connecting);
+    // Allowed in ErrorState only: clears the protocol's failed link, then reads the device as after
+    // an attach but without the settle wait.
+    TaskTicket beginRecovery();
     // Sends one value; the state stays Idle. While a write of the same parameter is still queued,
     // the value replaces the queued one (in its place) instead of queueing another write.
     TaskTicket setParameterValue(LowrigParamID id, const ParameterValue& value);
@@ -178,9 +185,9 @@ private:
     Tolvane::Result refreshIfPending(TaskRun& run);
 
     // Task bodies, one file per job.
-    Tolvane::Result runRefresh(TaskRun& run, bool connecting);
+    Tolvane::Result runRefresh(TaskRun& run, bool connecting, int settleMs);
     // Settle wait, versions and ping after an attach; firmwareCurrent tells the minimum version test.
-    Tolvane::Result connectCheck(TaskRun& run, bool& firmwareCurrent);
+    Tolvane::Result connectCheck(TaskRun& run, int settleMs, bool& firmwareCurrent);
     // Sends the value queued for id.
     Tolvane::Result runParameterWrite(TaskRun& run, LowrigParamID id);
     Tolvane::Result runCabinetWrite(TaskRun& run, unsigned slot,
@@ -233,6 +240,7 @@ private:
     std::map<LowrigParamID, std::pair<ParameterValue, TaskNumber>> queuedParameterValues;
     TaskNumber lastTaskNumber = 0;
     UnopenedDevice unopenedDevice = UnopenedDevice::None;
+    bool retryPending = false;
     // Changes each time disconnect cancels the work of a connection; a task of an older one may no
     // longer touch the protocol or the state.
     uint64_t connectionNumber = 0;

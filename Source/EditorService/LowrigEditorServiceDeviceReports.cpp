@@ -59,4 +59,26 @@ LowrigEditorService::UnopenedDevice LowrigEditorService::getUnopenedDevice()
     return unopenedDevice;
 }
 
+void LowrigEditorService::setRetryPending(bool pending)
+{
+    {
+        std::lock_guard<std::mutex> guard(stateLock);
+        if (retryPending == pending)
+            return;
+        retryPending = pending;
+    }
+    callListeners(
+        [](Listener& listener)
+        {
+            if (listener.retryPendingChanged)
+                listener.retryPendingChanged();
+        });
+}
+
+bool LowrigEditorService::isRetryPending()
+{
+    std::lock_guard<std::mutex> guard(stateLock);
+    return retryPending;
+}
+
 } // namespace Lowrig

@@ -56,8 +56,10 @@ void logDeviceState(const GlobalsMap& globals, const std::vector<std::string>& n
 
 LowrigEditorService::TaskTicket LowrigEditorService::beginRefreshAll(bool connecting)
 {
+    const int settleMs = config.settleMs;
     return startTask(Refreshing, connecting ? Job::ConnectRefresh : Job::Refresh,
-                     [this, connecting](TaskRun& run) { return runRefresh(run, connecting); });
+                     [this, connecting, settleMs](TaskRun& run)
+                     { return runRefresh(run, connecting, settleMs); });
 }
 
 LowrigEditorService::TaskTicket LowrigEditorService::queueRefreshAfter(const TaskRun& run)
@@ -66,12 +68,32 @@ LowrigEditorService::TaskTicket LowrigEditorService::queueRefreshAfter(const Tas
                      [this, &run](State)
                      {
                          return queueLocked(
-                             Job::Refresh, [this](TaskRun& refresh) { return runRefresh(refresh, false); },
+                             Job::Refresh, [this](TaskRun& refresh) { return runRefresh(refresh, false, 0); },
                              run.number);
                      });
 }
 
-Result LowrigEditorService::runRefresh(TaskRun& run, bool connecting)
+LowrigEditorService::TaskTicket LowrigEditorService::beginRecovery()
+{
+    logMessage(Tolvane::Debug, "LowrigEditorService: beginRecovery");
+    return startWork([](State current) { return current == ErrorState; }, Refreshing,
+                     [this](State)
+                     {
+                         return queueLocked(Job::ConnectRefresh,
+                                            [this](TaskRun& run)
+                                            {
+                                                callProtocol(run,
+                                                             [](TolvaneProtocol& device)
+                                                             {
+                                                                 device.clearError();
+                                                                 return Result::success;
+                                                             });
+                                                return runRefresh(run, true, 0);
+                                            });
+                     });
+}
+
+Result LowrigEditorService::runRefresh(TaskRun& run, bool connecting, int settleMs)
 {
     logMessage(Tolvane::Debug, "Starting refresh");
     setState(run, Refreshing);
@@ -79,7 +101,7 @@ Result LowrigEditorService::runRefresh(TaskRun& run, bool connecting)
     if (connecting)
     {
         bool firmwareCurrent = false;
-        const Result checked = connectCheck(run, firmwareCurrent);
+        const Result checked = connectCheck(run, settleMs, firmwareCurrent);
         if (!checked.ok)
             return checked;
         if (!firmwareCurrent)
@@ -99,9 +121,9 @@ Result LowrigEditorService::runRefresh(TaskRun& run, bool connecting)
     return callProtocol(run, [](TolvaneProtocol& device) { return device.sendNotify(); });
 }
 
-Result LowrigEditorService::connectCheck(TaskRun& run, bool& firmwareCurrent)
+Result LowrigEditorService::connectCheck(TaskRun& run, int settleMs, bool& firmwareCurrent)
 {
-    pause(run, config.settleMs);
+    pause(run, settleMs);
     if (!isCurrent(run))
         return TOLVANE_ERROR("Task cancelled");
     awaitLinkReport(run);

@@ -92,6 +92,8 @@ struct ServiceTypes
         std::function<void(LowrigParamID, const ParameterValue&)> parameterChanged;
         // getUnopenedDevice changed (GUI thread).
         std::function<void()> unopenedDeviceChanged;
+        // isRetryPending changed (GUI thread).
+        std::function<void()> retryPendingChanged;
         // A task has ended or was dropped by a cancel (worker thread, or the destroying one).
         std::function<void(const TaskEnd&)> taskEnded;
     };

@@ -88,7 +88,7 @@ TEST_F(ApplicationTest, ShuttingDownWhileATaskRunsEndsTheTaskAndClosesTheDevice)
 TEST_F(ApplicationTest, QuittingWhileATransactionWaitsOnASilentDeviceEndsTheWaitAtOnce)
 {
     ApplicationOptions options = quickOptions();
-    options.protocolTimeouts = {};
+    options.timings.connection.protocolTimeouts = {};
     start(options);
     // A board with the same USB ids that never answers.
     const DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");

@@ -23,8 +23,8 @@ using Clock = std::chrono::steady_clock;
 ApplicationOptions shippedPolling()
 {
     ApplicationOptions options = quickOptions();
-    options.pollIntervalMs = 1000;
-    options.readTimeoutMs = 1000;
+    options.timings.pollIntervalMs = 1000;
+    options.timings.connection.readTimeoutMs = 1000;
     return options;
 }
 

@@ -80,19 +80,21 @@ TEST_F(InstanceLockTest, TheRuntimeFolderIsUsedOnlyWhenItIsPrivate)
     const juce::File cache = folder.get().getChildFile("cache");
     ASSERT_TRUE(runtime.createDirectory());
     ::chmod(pathOf(runtime).c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", pathOf(runtime).c_str(), 1);
-    setenv("XDG_CACHE_HOME", pathOf(cache).c_str(), 1);
-    EXPECT_EQ(InstanceLock::lockFolder(), pathOf(runtime));
+    EXPECT_EQ(InstanceLock::lockFolder(pathOf(runtime), pathOf(cache), "/nowhere"), pathOf(runtime));
 
     // Open to others: a folder of the user's own in the cache instead.
     ::chmod(pathOf(runtime).c_str(), 0755);
-    EXPECT_EQ(InstanceLock::lockFolder(), pathOf(cache.getChildFile("lowrig-editor")));
+    EXPECT_EQ(InstanceLock::lockFolder(pathOf(runtime), pathOf(cache), "/nowhere"),
+              pathOf(cache.getChildFile("lowrig-editor")));
     struct stat info
     {
     };
-    ASSERT_EQ(::stat(InstanceLock::lockFolder().c_str(), &info), 0);
+    ASSERT_EQ(::stat(pathOf(cache.getChildFile("lowrig-editor")).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-    unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(InstanceLock::lockFolder(), pathOf(cache.getChildFile("lowrig-editor")));
+    EXPECT_EQ(InstanceLock::lockFolder("", pathOf(cache), "/nowhere"),
+              pathOf(cache.getChildFile("lowrig-editor")));
+    // Without a cache folder, the one in the home folder.
+    EXPECT_EQ(InstanceLock::lockFolder("", "", pathOf(folder.get())),
+              pathOf(folder.get().getChildFile(".cache").getChildFile("lowrig-editor")));
 }

@@ -1,5 +1,5 @@
-#include "Bundles/SettingsFile.h"
 #include "ApplicationTestSupport.h"
+#include "Bundles/SettingsFile.h"
 #include "LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ protected:
     void pointTheCheckAt(const std::string& url)
     {
         const juce::PropertiesFile::Options options = settingsOptions();
-        juce::PropertiesFile file(settingsFileLocation(options), options);
+        juce::PropertiesFile file(settingsFileLocation(options, configHome.getFullPathName()), options);
         file.setValue("checkForUpdates", true);
         file.setValue("updateCheckURL", juce::String(url));
         file.setValue("supportURL", "http://127.0.0.1:9/support/");
@@ -95,7 +95,7 @@ TEST_F(UpdateCheckStartUpTest, TurnedOffInTheSettingsTheEditorAsksNobody)
     pointTheCheckAt(server.url(checkPath));
     {
         const juce::PropertiesFile::Options options = settingsOptions();
-        juce::PropertiesFile file(settingsFileLocation(options), options);
+        juce::PropertiesFile file(settingsFileLocation(options, configHome.getFullPathName()), options);
         file.setValue("checkForUpdates", false);
         ASSERT_TRUE(file.save());
     }

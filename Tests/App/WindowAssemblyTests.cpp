@@ -1,5 +1,5 @@
-#include "Bundles/SettingsFile.h"
 #include "ApplicationTestSupport.h"
+#include "Bundles/SettingsFile.h"
 
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
@@ -65,7 +65,7 @@ TEST_F(ApplicationTest, QuittingWithAConnectedDeviceTakesEverythingDownInOrder)
 TEST_F(ApplicationTest, QuittingWhileARefreshWaitsEndsItBeforeTheWindowGoes)
 {
     ApplicationOptions options = withWindow();
-    options.serviceConfig.settleMs = 600000;
+    options.timings.service.settleMs = 600000;
     start(options);
     const Simulation::DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
     ASSERT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::Refreshing; }));

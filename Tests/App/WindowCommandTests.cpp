@@ -1,13 +1,12 @@
 #include "ApplicationTestSupport.h"
-#include "HostFirmwareGuard.h"
 #include "Bundles/BackupArchive.h"
+#include "HostFirmwareGuard.h"
 #include "MenuKeys.h"
+#include "QueuedFileDialogs.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 #include "UI/Widgets/SimpleLabel.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using Lowrig::LowrigEditorService;
 
@@ -19,22 +18,16 @@ namespace
 class WindowCommandTest : public ApplicationTest
 {
 protected:
-    void TearDown() override
-    {
-        ApplicationTest::TearDown();
-        unsetenv("LOWRIG_DIALOG_ANSWERS");
-    }
-
-    void startSimulated()
+    void startSimulated(std::unique_ptr<FileDialogs> dialogs = nullptr)
     {
         ignoreXErrors();
         ApplicationOptions options = quickOptions();
         options.showsWindow = true;
         // About twelve seconds for the device's return: a loaded machine may be slow to see it.
-        options.serviceConfig.reconnectPollMs = 200;
+        options.timings.service.reconnectPollMs = 200;
         auto backend = std::make_unique<TestBusBackend>(bus);
         backend->simulated = true;
-        start(std::move(backend), options);
+        start(std::move(backend), options, std::move(dialogs));
     }
 
     // Opens the MENU and picks the item reached with downs presses of the down arrow.
@@ -84,11 +77,10 @@ TEST_F(WindowCommandTest, QuittingDuringARestoreEndsCleanly)
     for (int32_t slot = 0; slot < 3; ++slot)
         archive.cabinets.push_back({slot, {}});
     ASSERT_TRUE(Lowrig::writeBackupBundle(archive, bundle).ok);
-    const auto answers = configHome.getChildFile("answers");
-    ASSERT_TRUE(answers.replaceWithText(bundle.getFullPathName() + "\n"));
-    setenv("LOWRIG_DIALOG_ANSWERS", answers.getFullPathName().toRawUTF8(), 1);
+    auto script = std::make_shared<QueuedFileDialogs::Script>();
+    script->answers.push_back(bundle);
 
-    startSimulated();
+    startSimulated(std::make_unique<QueuedFileDialogs>(script));
     device.attach(bus);
     ASSERT_TRUE(dispatchUntil(
         [&] { return serviceState() == LowrigEditorService::Idle && device.notifyCount() == 1; }));

@@ -59,11 +59,13 @@ TEST(SettingsFile, LivesInTheXdgConfigFolderOrElseInDotConfig)
         {"", "/tmp/home/.config/Lowrig Editor/Lowrig Editor.settings"},
         {"relative/dir", "/tmp/home/.config/Lowrig Editor/Lowrig Editor.settings"},
     };
+    // JUCE finds the home folder through HOME.
     ScopedEnvironment home("HOME", "/tmp/home");
     for (const Case& c : cases)
     {
-        ScopedEnvironment configHome("XDG_CONFIG_HOME", c.configHome);
-        EXPECT_EQ(settingsFileLocation(settingsOptions()).getFullPathName(), juce::String(c.expected))
+        const juce::String configHome = c.configHome != nullptr ? c.configHome : "";
+        EXPECT_EQ(settingsFileLocation(settingsOptions(), configHome).getFullPathName(),
+                  juce::String(c.expected))
             << (c.configHome != nullptr ? c.configHome : "(unset)");
     }
 }

@@ -110,7 +110,10 @@ private:
 class SafeRestoreOnDevice : public ServiceTest
 {
 protected:
-    void SetUp() override { startAndAwait(LowrigEditorService::Idle, {}, shortServiceConfig(), fillDevice); }
+    void SetUp() override
+    {
+        startAndAwait(LowrigEditorService::Idle, {}, shortTimings().service, fillDevice);
+    }
 
     void expectDeviceAsFilled()
     {

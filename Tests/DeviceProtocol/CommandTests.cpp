@@ -107,6 +107,14 @@ TEST(ParameterCommands, SetParameterSendsAddressAndFloatWithoutWaiting)
     EXPECT_EQ(h.protocol->getWaitingTransactionCount(), 0u);
 }
 
+TEST(ParameterCommands, AnAddressAboveSixteenBitsSendsItsLowSixteenBitsThenTwoZeroBytes)
+{
+    ProtocolHarness h;
+    ASSERT_TRUE(h.protocol->setParameter(0xABC1234, -2.0f).ok);
+    EXPECT_EQ(h.sentMessages(), (std::vector<std::vector<uint8_t>>{
+                                    {0xC7, 0x08, 0x34, 0x12, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0}}));
+}
+
 TEST(ParameterCommands, DeviceStoresTheValueUnderThatKey)
 {
     ProtocolHarness h;
@@ -141,6 +149,16 @@ TEST(PingCommand, NoAnswerWithinThePingTimeoutMeansNotAlive)
 {
     ProtocolHarness h({60000, 100});
     h.device.injectFault(PING, FaultAction::DropReply);
+    bool alive = true;
+    EXPECT_TRUE(h.protocol->ping(alive).ok);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(h.protocol->getLinkState(), Connected);
+}
+
+TEST(PingCommand, AnAnswerLaterThanThePingTimeoutMeansNotAliveThoughTheTransactionTimeoutIsLonger)
+{
+    ProtocolHarness h({60000, 100});
+    h.device.injectFault(PING, FaultAction::DelayReply, 1, 500);
     bool alive = true;
     EXPECT_TRUE(h.protocol->ping(alive).ok);
     EXPECT_FALSE(alive);
@@ -229,9 +247,20 @@ TEST(VersionCommand, NackFailsWithoutTouchingTheLink)
     EXPECT_EQ(h.protocol->getLinkState(), Connected);
 }
 
+TEST(VersionCommand, AnAnswerLaterThanThePingTimeoutIsTakenWithinTheTransactionTimeout)
+{
+    Simulation::SimulatedLowrigConfig config;
+    config.dspVersion = {3, 4, 5};
+    ProtocolHarness h({30000, 50}, 2, config);
+    h.device.injectFault(VERSION_REQUEST, FaultAction::DelayReply, 1, 300);
+    FirmwareVersionInfo info;
+    ASSERT_TRUE(h.protocol->getFirmwareVersionInfo(info).ok);
+    EXPECT_EQ((std::vector<int>{info.dspMajor, info.dspMinor, info.dspPatch}), (std::vector<int>{3, 4, 5}));
+}
+
 TEST(VersionCommand, TimeoutFailsWithoutTouchingTheLink)
 {
-    ProtocolHarness h({100, 100});
+    ProtocolHarness h({100, 1});
     h.device.injectFault(VERSION_REQUEST, FaultAction::DropReply);
     FirmwareVersionInfo info;
     EXPECT_EQ(messageOf(h.protocol->getFirmwareVersionInfo(info)), "Timeout");

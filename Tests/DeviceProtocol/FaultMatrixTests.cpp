@@ -18,7 +18,8 @@ enum class Exchange
 };
 
 // Cases whose fault leaves the device silent wait out this short timeout; every other case runs
-// at the shipped timeouts and must end long before them.
+// at the shipped timeouts and must end long before them. The ping timeout differs, so that an
+// exchange waiting that one instead ends too soon.
 constexpr unsigned dropTimeoutMs = 150;
 constexpr auto answeredBound = std::chrono::seconds(10);
 
@@ -78,8 +79,7 @@ TEST_P(FaultMatrix, EndsWithItsFailureAndLinkStateAndLeavesNothingWaiting)
 {
     const FaultCase c = GetParam();
     const bool silent = waitsOutTheTimeout(c.action);
-    const ProtocolTimeouts timeouts =
-        silent ? ProtocolTimeouts{dropTimeoutMs, dropTimeoutMs} : ProtocolTimeouts{};
+    const ProtocolTimeouts timeouts = silent ? ProtocolTimeouts{dropTimeoutMs, 1} : ProtocolTimeouts{};
     // A good image makes the device restart; keep it on the bus for the length of the case.
     Simulation::SimulatedLowrigConfig config;
     config.detachAfterFirmwareMs = 60000;

@@ -90,7 +90,7 @@ TEST(Transaction, FailedSendIsTheResultAndLeavesNoListener)
 
 TEST(Transaction, DisconnectWhileWaitingEndsItWithoutWaitingForTheTimeout)
 {
-    ProtocolHarness h({60000, 60000});
+    ProtocolHarness h({60000, 1});
     h.device.injectFault(PING, FaultAction::DropReply);
     const auto start = std::chrono::steady_clock::now();
     auto transaction = runAsync(
@@ -109,7 +109,7 @@ TEST(Transaction, DisconnectWhileWaitingEndsItWithoutWaitingForTheTimeout)
 
 TEST(Transaction, UnansweredRequestTimesOutAfterTheConfiguredTimeoutAndKeepsTheLink)
 {
-    ProtocolHarness h({150, 150});
+    ProtocolHarness h({150, 1});
     h.device.injectFault(PING, FaultAction::DropReply);
     TolvaneProtocol::MessageBuffer reply;
     const auto start = std::chrono::steady_clock::now();
@@ -123,7 +123,7 @@ TEST(Transaction, UnansweredRequestTimesOutAfterTheConfiguredTimeoutAndKeepsTheL
 
 TEST(Transaction, LateReplyOfAnEndedTransactionIsUnhandled)
 {
-    ProtocolHarness h({100, 100});
+    ProtocolHarness h({100, 1000});
     h.device.injectFault(PING, FaultAction::DelayReply, 1, 300);
     TolvaneProtocol::MessageBuffer reply;
     EXPECT_EQ(

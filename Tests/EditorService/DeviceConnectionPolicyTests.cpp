@@ -1,11 +1,14 @@
 #include "Await.h"
+#include "DeviceProtocol/TolvaneMessages.h"
 #include "EditorService/DeviceConnectionPolicy.h"
 #include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedLowrigDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Lowrig::LowrigEditorService;
@@ -32,13 +35,19 @@ protected:
         service.disconnect();
     }
 
-    static Lowrig::ConnectionOptions quick()
+    Lowrig::ConnectionOptions quick()
     {
         Lowrig::ConnectionOptions options;
         options.readTimeoutMs = 20;
+        options.clock = [this]
+        {
+            return now;
+        };
         return options;
     }
 
+    // The time the policy's retries see, moved by the test.
+    Lowrig::RetryBackoff::Clock::time_point now = Lowrig::RetryBackoff::Clock::now();
     Simulation::SimulatedHidBus bus;
     // A settle wait longer than any test: the refresh never reaches the silent boards.
     Lowrig::ServiceConfig config = []
@@ -103,7 +112,7 @@ TEST_F(DeviceConnectionPolicyTest, AReplugBetweenTwoScansIsTakenInThatScan)
     EXPECT_EQ(service.getState(), LowrigEditorService::Refreshing);
 }
 
-TEST_F(DeviceConnectionPolicyTest, ADeviceWhoseReadsFailedIsClosedAndOpenedAgain)
+TEST_F(DeviceConnectionPolicyTest, ADeviceWhoseReadsFailedIsClosedAndOpenedAgainASecondLater)
 {
     const auto device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
     policy.scan();
@@ -113,6 +122,11 @@ TEST_F(DeviceConnectionPolicyTest, ADeviceWhoseReadsFailedIsClosedAndOpenedAgain
     bus.setReadFails(device, false);
 
     policy.scan();
+    EXPECT_EQ(bus.openHandleCount(device), 0);
+    EXPECT_TRUE(service.isRetryPending());
+    now += std::chrono::seconds(1);
+    policy.scan();
+    EXPECT_FALSE(service.isRetryPending());
     EXPECT_EQ(bus.openAttemptCount(device), 2);
     EXPECT_EQ(bus.openHandleCount(device), 1);
     EXPECT_TRUE(awaitCondition([&] { return policy.getLinkState() == Tolvane::Connected; }));
@@ -161,4 +175,191 @@ TEST_F(DeviceConnectionPolicyTest, ClosingTheDeviceInUseTakesAWaitingOneAndALate
     EXPECT_EQ(bus.openAttemptCount(first), 2);
     EXPECT_NE(policy.getDeviceInUse(), nullptr);
     EXPECT_EQ(service.getState(), LowrigEditorService::Refreshing);
+}
+
+TEST_F(DeviceConnectionPolicyTest, ADeviceWhoseReadsKeepFailingIsOpenedAgainAfterDoublingWaitsUpTo30Seconds)
+{
+    const auto device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    policy.scan();
+    bus.setReadFails(device, true);
+    ASSERT_TRUE(awaitCondition([&] { return policy.getLinkState() == Tolvane::Failed; }));
+    policy.scan();
+    ASSERT_EQ(bus.openHandleCount(device), 0);
+
+    int attempts = 1;
+    for (const int waitMs : {1000, 2000, 4000, 8000, 16000, 30000, 30000})
+    {
+        now += std::chrono::milliseconds(waitMs - 1);
+        policy.scan();
+        EXPECT_EQ(bus.openAttemptCount(device), attempts) << "opened before the wait of " << waitMs << " ms";
+        EXPECT_TRUE(service.isRetryPending());
+        now += std::chrono::milliseconds(1);
+        policy.scan();
+        ASSERT_EQ(bus.openAttemptCount(device), ++attempts) << "not opened after " << waitMs << " ms";
+        ASSERT_TRUE(awaitCondition([&] { return policy.getLinkState() == Tolvane::Failed; }));
+        policy.scan();
+        ASSERT_EQ(bus.openHandleCount(device), 0);
+    }
+}
+
+TEST_F(DeviceConnectionPolicyTest, AFailedDeviceThatLeavesAndComesBackIsOpenedAtOnce)
+{
+    const auto device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    policy.scan();
+    bus.setReadFails(device, true);
+    ASSERT_TRUE(awaitCondition([&] { return policy.getLinkState() == Tolvane::Failed; }));
+    policy.scan();
+    bus.detach(device);
+    policy.scan();
+    EXPECT_FALSE(service.isRetryPending());
+
+    const auto replugged = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    policy.scan();
+    EXPECT_EQ(bus.openHandleCount(replugged), 1);
+    EXPECT_NE(policy.getDeviceInUse(), nullptr);
+}
+
+namespace
+{
+// The policy over a simulated Lowrig that answers, with a settle wait of nothing and a clock the
+// test moves.
+class DeviceRecoveryTest : public testing::Test
+{
+protected:
+    using Clock = Lowrig::RetryBackoff::Clock;
+
+    ~DeviceRecoveryTest() override { service.disconnect(); }
+
+    static Lowrig::ServiceConfig noSettle()
+    {
+        Lowrig::ServiceConfig c;
+        c.settleMs = 0;
+        return c;
+    }
+
+    Lowrig::ConnectionOptions options()
+    {
+        Lowrig::ConnectionOptions o;
+        o.readTimeoutMs = 20;
+        o.protocolTimeouts = {2000, 1000};
+        o.clock = [this]
+        {
+            return now;
+        };
+        return o;
+    }
+
+    // Connected, with the refresh ended in ErrorState by a refused read.
+    void connectRefusingTheFirstRead()
+    {
+        device.injectFault(Tolvane::READ_REQUEST, Simulation::FaultAction::Nack);
+        device.attach(bus);
+        policy.scan();
+        ASSERT_TRUE(awaitCondition([&] { return service.getState() == LowrigEditorService::ErrorState; }));
+    }
+
+    bool readTheDeviceAgain()
+    {
+        return awaitCondition(
+            [&]
+            {
+                return service.getState() == LowrigEditorService::Idle &&
+                       service.getCabinetName(2) == device.cabinetName(2);
+            });
+    }
+
+    Clock::time_point now = Clock::now();
+    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedLowrigDevice device;
+    const Lowrig::ServiceConfig config = noSettle();
+    LowrigEditorService service{&config};
+    Lowrig::DeviceConnectionPolicy policy{service, bus, options()};
+};
+} // namespace
+
+TEST_F(DeviceRecoveryTest, ARefusedReadIsClearedAndTheDeviceReadAgainOneSecondLaterWithoutAReplug)
+{
+    device.setCabinetName(2, "Recovered 2x15");
+    connectRefusingTheFirstRead();
+    ASSERT_EQ(policy.getLinkState(), Tolvane::Failed);
+    policy.scan();
+    EXPECT_TRUE(service.isRetryPending());
+
+    now += std::chrono::milliseconds(999);
+    policy.scan();
+    EXPECT_EQ(service.getState(), LowrigEditorService::ErrorState);
+    now += std::chrono::milliseconds(1);
+    policy.scan();
+    EXPECT_EQ(service.getState(), LowrigEditorService::Refreshing);
+    EXPECT_FALSE(service.isRetryPending());
+    ASSERT_TRUE(readTheDeviceAgain());
+    EXPECT_EQ(service.getCabinetName(2), "Recovered 2x15");
+    EXPECT_EQ(policy.getLinkState(), Tolvane::Connected);
+    EXPECT_EQ(bus.openAttemptCount(device.currentDeviceId()), 1);
+}
+
+TEST_F(DeviceRecoveryTest, EachFailedRetryDoublesTheWaitUpTo30SecondsAndASuccessStartsOver)
+{
+    connectRefusingTheFirstRead();
+    policy.scan();
+    for (const int waitMs : {1000, 2000, 4000, 8000, 16000, 30000, 30000})
+    {
+        device.injectFault(Tolvane::READ_REQUEST, Simulation::FaultAction::Nack);
+        now += std::chrono::milliseconds(waitMs - 1);
+        policy.scan();
+        EXPECT_EQ(service.getState(), LowrigEditorService::ErrorState)
+            << "retried before " << waitMs << " ms";
+        now += std::chrono::milliseconds(1);
+        policy.scan();
+        ASSERT_EQ(service.getState(), LowrigEditorService::Refreshing)
+            << "not retried after " << waitMs << " ms";
+        ASSERT_TRUE(awaitCondition([&] { return service.getState() == LowrigEditorService::ErrorState; }));
+        policy.scan();
+    }
+    now += std::chrono::seconds(30);
+    policy.scan();
+    ASSERT_TRUE(readTheDeviceAgain());
+    policy.scan();
+
+    device.injectFault(Tolvane::READ_REQUEST, Simulation::FaultAction::Nack);
+    ASSERT_TRUE(service.beginRefreshAll(false).ok);
+    ASSERT_TRUE(awaitCondition([&] { return service.getState() == LowrigEditorService::ErrorState; }));
+    policy.scan();
+    now += std::chrono::seconds(1);
+    policy.scan();
+    EXPECT_EQ(service.getState(), LowrigEditorService::Refreshing);
+    EXPECT_TRUE(readTheDeviceAgain());
+}
+
+TEST(DeviceRecoveryAtTheShippedWaits, AGarbledReplyIsRecoveredFromAtTheFirstScanASecondLater)
+{
+    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedLowrigDevice device;
+    device.setCabinetName(0, "Shipped 1x12");
+    device.injectFault(Tolvane::READ_REQUEST, Simulation::FaultAction::GarbagePacket);
+    Lowrig::ServiceConfig config;
+    config.settleMs = 0;
+    LowrigEditorService service(&config);
+    Lowrig::DeviceConnectionPolicy policy(service, bus);
+    device.attach(bus);
+
+    const auto failedAt = std::chrono::steady_clock::now();
+    policy.scan();
+    ASSERT_TRUE(awaitCondition([&] { return service.getState() == LowrigEditorService::ErrorState; }));
+    // Scanned as often as the editor's timer does.
+    const bool recovered = pollUntil(
+        [&] {
+            return service.getState() == LowrigEditorService::Idle &&
+                   service.getCabinetName(0) == "Shipped 1x12";
+        },
+        std::chrono::seconds(10),
+        [&]
+        {
+            policy.scan();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        });
+    EXPECT_TRUE(recovered);
+    EXPECT_GE(std::chrono::steady_clock::now() - failedAt, std::chrono::seconds(1));
+    policy.stopReading();
+    service.disconnect();
 }

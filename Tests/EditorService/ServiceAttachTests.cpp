@@ -42,7 +42,7 @@ class ServiceAttachCurrentDevice : public ServiceTest,
 TEST_P(ServiceAttachCurrentDevice, IsRefreshedWithItsGlobalsAndNamesReadAndOneNotifySent)
 {
     const Simulation::FirmwareVersion dsp = GetParam();
-    start(deviceWithDsp(dsp.major, dsp.minor, dsp.patch), shortServiceConfig(),
+    start(deviceWithDsp(dsp.major, dsp.minor, dsp.patch), shortTimings().service,
           [](Simulation::SimulatedLowrigDevice& target)
           {
               target.setGlobals({{Lowrig::LevelDb, bitsOf(-6.5f)}, {Lowrig::AmpType2, bitsOf(4.0f)}});
@@ -113,7 +113,7 @@ TEST_F(ServiceAttach, ADeviceWithOldDspFirmwareNeedsAnUpdateAndNothingIsRead)
 TEST_F(ServiceAttach, ADeviceThatDoesNotAnswerTheVersionQueryNeedsAnUpdate)
 {
     CapturedLog log;
-    start({}, shortServiceConfig(),
+    start({}, shortTimings().service,
           [](Simulation::SimulatedLowrigDevice& target)
           { target.injectFault(Tolvane::VERSION_REQUEST, Simulation::FaultAction::DropReply); });
     ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::FirmwareUpdateRequired));
@@ -127,7 +127,7 @@ TEST_F(ServiceAttach, ADeviceThatDoesNotAnswerTheVersionQueryNeedsAnUpdate)
 
 TEST_F(ServiceAttach, ADeviceThatNacksThePingIsAnError)
 {
-    start({}, shortServiceConfig(),
+    start({}, shortTimings().service,
           [](Simulation::SimulatedLowrigDevice& target)
           { target.injectFault(Tolvane::PING, Simulation::FaultAction::Nack); });
     ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::ErrorState));
@@ -137,7 +137,7 @@ TEST_F(ServiceAttach, ADeviceThatNacksThePingIsAnError)
 TEST_F(ServiceAttach, ADeviceThatCannotBeReadShowsTheRefreshFailure)
 {
     CapturedLog log;
-    start({}, shortServiceConfig(),
+    start({}, shortTimings().service,
           [](Simulation::SimulatedLowrigDevice& target)
           { target.injectFault(Tolvane::READ_REQUEST, Simulation::FaultAction::Nack); });
     ASSERT_TRUE(

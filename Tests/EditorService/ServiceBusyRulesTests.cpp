@@ -97,7 +97,7 @@ protected:
     // task is held at its gate.
     void enter(State state)
     {
-        Lowrig::ServiceConfig config = shortServiceConfig();
+        Lowrig::ServiceConfig config = shortTimings().service;
         Simulation::SimulatedLowrigConfig deviceConfig;
         switch (state)
         {

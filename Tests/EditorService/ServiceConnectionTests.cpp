@@ -137,7 +137,7 @@ TEST_F(ServiceConnection, TasksDroppedByACancelAreReportedAsNotRun)
 
 TEST_F(ServiceConnection, RemovingTheDeviceDuringTheSettleWaitEndsTheRefreshQuietly)
 {
-    Lowrig::ServiceConfig config = shortServiceConfig();
+    Lowrig::ServiceConfig config = shortTimings().service;
     config.settleMs = 600000;
     start({}, config);
     ASSERT_TRUE(awaitCondition([&] { return record.states().size() == 3; }));

@@ -99,7 +99,10 @@ private:
 class ServiceData : public ServiceTest
 {
 protected:
-    void SetUp() override { startAndAwait(LowrigEditorService::Idle, {}, shortServiceConfig(), fillDevice); }
+    void SetUp() override
+    {
+        startAndAwait(LowrigEditorService::Idle, {}, shortTimings().service, fillDevice);
+    }
 };
 
 TEST_F(ServiceData, AParameterWriteReachesTheDeviceTheCacheAndTheListeners)

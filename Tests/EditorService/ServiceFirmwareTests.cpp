@@ -102,7 +102,7 @@ TEST_F(ServiceFirmware, TheBuiltInImageIsInstalledAndTheDeviceRefreshedWhenItCom
 
 TEST_F(ServiceFirmware, ADeviceThatNeverGoesAwayTimesOut)
 {
-    Lowrig::ServiceConfig config = shortServiceConfig();
+    Lowrig::ServiceConfig config = shortTimings().service;
     config.reconnectPolls = 20;
     startAndAwait(LowrigEditorService::Idle, {}, config);
     app->setScanning(false);
@@ -116,7 +116,7 @@ TEST_F(ServiceFirmware, ADeviceThatNeverComesBackTimesOutAfterItsRemoval)
 {
     Simulation::SimulatedLowrigConfig deviceConfig;
     deviceConfig.restartDelayMs = 600000;
-    Lowrig::ServiceConfig config = shortServiceConfig();
+    Lowrig::ServiceConfig config = shortTimings().service;
     config.reconnectPolls = 100;
     startAndAwait(LowrigEditorService::Idle, deviceConfig, config);
     ASSERT_TRUE(service().beginFirmwareUpdate(archiveWith(firmwareImage(1, 2, 4)), {}).ok);
@@ -134,7 +134,7 @@ TEST_F(ServiceFirmware, ADeviceThatNeverComesBackTimesOutAfterItsRemoval)
 TEST_F(ServiceFirmware, DestroyingTheServiceWhileItWaitsCancelsTheUpdate)
 {
     // The shipped polling: the wait would last half a minute if the cancellation were missed.
-    Lowrig::ServiceConfig config = shortServiceConfig();
+    Lowrig::ServiceConfig config = shortTimings().service;
     config.reconnectPollMs = 500;
     config.reconnectPolls = 61;
     startAndAwait(LowrigEditorService::Idle, {}, config);
@@ -197,7 +197,7 @@ TEST_F(ServiceFirmware, ARefusedDownloadIsAnError)
 TEST_F(ServiceFirmware, AnUpdateFromErrorStateWorksOverALinkThatFailed)
 {
     // A refused read leaves the link Failed.
-    start({}, shortServiceConfig(),
+    start({}, shortTimings().service,
           [](Simulation::SimulatedLowrigDevice& target)
           { target.injectFault(Tolvane::READ_REQUEST, Simulation::FaultAction::Nack); });
     ASSERT_TRUE(

@@ -4,31 +4,13 @@
 #include "HostFirmwareGuard.h"
 #include "SimulatedDevice/DeviceFirmwareFormat.h"
 #include "SimulatedDevice/DeviceWire.h"
+#include "TestBusBackend.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace ServiceTesting
 {
-
-Lowrig::ServiceConfig shortServiceConfig()
-{
-    Lowrig::ServiceConfig config;
-    config.minDspVersion = {1, 2, 0, 0};
-    config.settleMs = 10;
-    config.reconnectPollMs = 10;
-    config.reconnectPolls = 1000;
-    config.readyWaitMs = 10;
-    return config;
-}
-
-Tolvane::ProtocolTimeouts shortProtocolTimeouts()
-{
-    Tolvane::ProtocolTimeouts timeouts;
-    timeouts.transactionMs = 1000;
-    timeouts.pingMs = 500;
-    return timeouts;
-}
 
 ListenerRecord::ListenerRecord()
 {
@@ -125,11 +107,12 @@ void Gate::pass()
 
 DeviceApplication::DeviceApplication(Simulation::SimulatedHidBus& bus, const Lowrig::ServiceConfig& config,
                                      Tolvane::ProtocolTimeouts timeouts)
-    : editorService(std::make_unique<LowrigEditorService>(&config)),
-      policy(std::make_unique<Lowrig::DeviceConnectionPolicy>(*editorService, bus,
-                                                              Lowrig::ConnectionOptions{20, timeouts})),
-      scanThread([this] { scanLoop(); })
+    : stack(std::make_unique<TestBusBackend>(bus))
 {
+    Lowrig::ConnectionOptions connection = shortTimings().connection;
+    connection.protocolTimeouts = timeouts;
+    stack.begin(config, connection);
+    scanThread = std::thread([this] { scanLoop(); });
 }
 
 DeviceApplication::~DeviceApplication()
@@ -137,27 +120,26 @@ DeviceApplication::~DeviceApplication()
     stopping = true;
     scanThread.join();
     std::lock_guard<std::mutex> guard(appLock);
-    editorService.reset();
-    policy.reset();
+    stack.end();
 }
 
 void DeviceApplication::destroyService()
 {
     scanning = false;
     std::lock_guard<std::mutex> guard(appLock);
-    editorService.reset();
+    stack.endService();
 }
 
 bool DeviceApplication::hasConnection()
 {
     std::lock_guard<std::mutex> guard(appLock);
-    return policy->getDeviceInUse() != nullptr;
+    return stack.getConnections()->getDeviceInUse() != nullptr;
 }
 
 int DeviceApplication::linkState()
 {
     std::lock_guard<std::mutex> guard(appLock);
-    return policy->getLinkState();
+    return stack.getConnections()->getLinkState();
 }
 
 void DeviceApplication::scanLoop()
@@ -167,10 +149,10 @@ void DeviceApplication::scanLoop()
         if (scanning)
         {
             std::lock_guard<std::mutex> guard(appLock);
-            policy->scan();
+            stack.getConnections()->scan();
             // A new device object is made while the old one still exists, or after a scan that saw
             // none in use, so a change of the pointer is a new device in use.
-            Tolvane::IUSBHIDDevice* now = policy->getDeviceInUse();
+            Tolvane::IUSBHIDDevice* now = stack.getConnections()->getDeviceInUse();
             if (now != nullptr && now != deviceInUse)
                 ++connections;
             deviceInUse = now;

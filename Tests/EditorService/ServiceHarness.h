@@ -1,8 +1,9 @@
 #pragma once
 
 #include "DeviceProtocol/TolvaneProtocol.h"
-#include "EditorService/DeviceConnectionPolicy.h"
 #include "EditorService/LowrigEditorService.h"
+#include "Launch/DeviceStack.h"
+#include "ShortTimings.h"
 #include "SimulatedDevice/SimulatedHidBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
@@ -24,10 +25,6 @@ namespace ServiceTesting
 
 using Lowrig::LowrigEditorService;
 using State = LowrigEditorService::State;
-
-// Waits that keep every test short; the shipped ones are far longer.
-Lowrig::ServiceConfig shortServiceConfig();
-Tolvane::ProtocolTimeouts shortProtocolTimeouts();
 
 // Everything the service told its listener, safe to read from the test thread.
 class ListenerRecord
@@ -70,17 +67,16 @@ private:
     std::atomic<bool> opened{false};
 };
 
-// Plays the application's part: the device connection policy over the simulated bus, scanned on a
-// thread of its own that stands for the GUI thread. It owns the service and, like the application,
-// destroys it before the connection.
+// Plays the application's part: the application's device stack over the simulated bus, scanned on a
+// thread of its own that stands for the GUI thread.
 class DeviceApplication
 {
 public:
     DeviceApplication(Simulation::SimulatedHidBus& bus, const Lowrig::ServiceConfig& config,
-                      Tolvane::ProtocolTimeouts timeouts = shortProtocolTimeouts());
+                      Tolvane::ProtocolTimeouts timeouts = shortTimings().connection.protocolTimeouts);
     ~DeviceApplication();
 
-    LowrigEditorService& service() { return *editorService; }
+    LowrigEditorService& service() { return *stack.getService(); }
 
     // Scanning every few milliseconds on the application's thread; on from construction.
     void setScanning(bool on) { scanning = on; }
@@ -99,8 +95,7 @@ private:
 
     // Guards the members below against the test thread; held by every scan.
     std::mutex appLock;
-    std::unique_ptr<LowrigEditorService> editorService;
-    std::unique_ptr<Lowrig::DeviceConnectionPolicy> policy;
+    Lowrig::DeviceStack stack;
     Tolvane::IUSBHIDDevice* deviceInUse = nullptr;
     std::atomic<int> connections{0};
     std::atomic<bool> scanning{true};
@@ -135,12 +130,12 @@ protected:
     // Starts the application and its service with config, then attaches a device of deviceConfig,
     // after prepare (if any) has set up what the device holds.
     void start(Simulation::SimulatedLowrigConfig deviceConfig = {},
-               const Lowrig::ServiceConfig& config = shortServiceConfig(), const Preparation& prepare = {});
+               const Lowrig::ServiceConfig& config = shortTimings().service, const Preparation& prepare = {});
     // Starts the application and its service with no device attached.
-    void startApplication(const Lowrig::ServiceConfig& config = shortServiceConfig());
+    void startApplication(const Lowrig::ServiceConfig& config = shortTimings().service);
     // Starts and waits until the attach refresh has ended in endState.
     void startAndAwait(State endState, Simulation::SimulatedLowrigConfig deviceConfig = {},
-                       const Lowrig::ServiceConfig& config = shortServiceConfig(),
+                       const Lowrig::ServiceConfig& config = shortTimings().service,
                        const Preparation& prepare = {});
     LowrigEditorService& service() { return app->service(); }
     bool awaitState(State state, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));

@@ -85,7 +85,8 @@ protected:
         manager.scan();
         ASSERT_NE(opened.device, nullptr);
         transport = std::make_unique<LateReportingTransport>(opened.device);
-        protocol = std::make_unique<Tolvane::TolvaneProtocol>(transport.get(), 2, shortProtocolTimeouts());
+        protocol = std::make_unique<Tolvane::TolvaneProtocol>(transport.get(), 2,
+                                                              shortTimings().connection.protocolTimeouts);
     }
     void TearDown() override
     {
@@ -98,7 +99,7 @@ protected:
 
     void connect(int linkReportWaitMs)
     {
-        Lowrig::ServiceConfig config = shortServiceConfig();
+        Lowrig::ServiceConfig config = shortTimings().service;
         config.settleMs = 0;
         config.linkReportWaitMs = linkReportWaitMs;
         service = std::make_unique<LowrigEditorService>(&config);

@@ -40,8 +40,8 @@ TEST_F(DeviceKnobTest, WhileTheUserDragsAKnobItsOwnValueWins)
     knobB.mouseUp(mouseEventAt(knobB, press.translated(0.0f, -20.0f), press));
     const auto received = rig.device.receivedParameters().size();
     Lowrig::ParameterValue output;
-    ASSERT_TRUE(rig.service.getParameterValue(Lowrig::OutputSelect, output).ok);
-    ASSERT_TRUE(rig.service.setParameterValue(Lowrig::OutputSelect, output).ok);
+    ASSERT_TRUE(rig.service().getParameterValue(Lowrig::OutputSelect, output).ok);
+    ASSERT_TRUE(rig.service().setParameterValue(Lowrig::OutputSelect, output).ok);
     ASSERT_TRUE(dispatchUntil(
         [&]
         {

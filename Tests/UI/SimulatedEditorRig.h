@@ -1,11 +1,13 @@
 #pragma once
 
 #include "DispatchUntil.h"
-#include "EditorService/DeviceConnectionPolicy.h"
 #include "EditorService/LowrigEditorService.h"
+#include "Launch/DeviceStack.h"
+#include "ShortTimings.h"
 #include "SimulatedDevice/DeviceWire.h"
 #include "SimulatedDevice/SimulatedHidBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
+#include "TestBusBackend.h"
 #include "UI/Main/MainComponent.h"
 
 #include <gtest/gtest.h>
@@ -56,22 +58,24 @@ private:
     std::vector<Lowrig::LowrigEditorService::TaskEnd> ends;
 };
 
-// The editor service over a simulated Lowrig device on a simulated HID bus, connected by the
-// application's device connection policy, with waits short enough for tests. The test's thread is
-// the GUI thread; it scans when it wants the policy to see the bus.
+// The application's device stack over a simulated Lowrig device on a simulated HID bus, with waits
+// short enough for tests. The test's thread is the GUI thread; it scans when it wants the policy to
+// see the bus.
 class SimulatedEditorRig
 {
 public:
     explicit SimulatedEditorRig(Simulation::SimulatedLowrigConfig deviceConfig = {})
-        : device(deviceConfig), service(&serviceConfig()), policy(service, bus, connectionOptions())
+        : device(deviceConfig), stack(std::make_unique<TestBusBackend>(bus))
     {
-        service.addListener(&taskEnds.listener);
+        const Lowrig::DeviceTimings timings = shortTimings();
+        stack.begin(timings.service, timings.connection);
+        service().addListener(&taskEnds.listener);
     }
-    // The service lets go of the connection first, then the connection goes, then the device.
+    // The service's work ends before its listener goes.
     ~SimulatedEditorRig()
     {
-        service.disconnect();
-        service.removeListener(&taskEnds.listener);
+        stack.stopWork();
+        service().removeListener(&taskEnds.listener);
     }
 
     // Attaches the device; the scan hands a new connection to the service, which starts its refresh.
@@ -79,38 +83,16 @@ public:
     {
         device.attach(bus);
         scan();
-        ASSERT_NE(policy.getDeviceInUse(), nullptr);
+        ASSERT_NE(stack.getConnections()->getDeviceInUse(), nullptr);
     }
-    void scan() { policy.scan(); }
-
-    static const Lowrig::ServiceConfig& serviceConfig()
-    {
-        static const Lowrig::ServiceConfig config = []
-        {
-            Lowrig::ServiceConfig c;
-            c.minDspVersion = {1, 2, 0, 0};
-            c.settleMs = 10;
-            c.reconnectPollMs = 10;
-            c.readyWaitMs = 10;
-            return c;
-        }();
-        return config;
-    }
-
-    static Lowrig::ConnectionOptions connectionOptions()
-    {
-        Lowrig::ConnectionOptions options;
-        options.readTimeoutMs = 20;
-        options.protocolTimeouts.transactionMs = 1000;
-        options.protocolTimeouts.pingMs = 500;
-        return options;
-    }
+    void scan() { stack.getConnections()->scan(); }
+    Lowrig::LowrigEditorService& service() { return *stack.getService(); }
 
     Simulation::SimulatedHidBus bus;
     Simulation::SimulatedLowrigDevice device;
     TaskEndRecord taskEnds;
-    Lowrig::LowrigEditorService service;
-    Lowrig::DeviceConnectionPolicy policy;
+    // Goes first: the service lets go of the connection, then the connection goes, then the device.
+    Lowrig::DeviceStack stack;
 };
 
 // The main component over the rig, built on the test's thread, which JUCE makes its GUI thread.
@@ -119,7 +101,7 @@ class MainComponentTest : public testing::Test
 protected:
     explicit MainComponentTest(Simulation::SimulatedLowrigConfig deviceConfig = {}) : rig(deviceConfig) {}
 
-    void create() { main = std::make_unique<MainComponent>(nullptr, &rig.service); }
+    void create() { main = std::make_unique<MainComponent>(nullptr, &rig.service()); }
     // Connects, waits for the refresh to end in Idle and for the window to show it.
     void createConnected()
     {
@@ -129,7 +111,7 @@ protected:
             [this]
             {
                 return rig.taskEnds.connectRefreshEnded() &&
-                       rig.service.getState() == Lowrig::LowrigEditorService::Idle &&
+                       rig.service().getState() == Lowrig::LowrigEditorService::Idle &&
                        !child("overlay")->isVisible();
             }));
     }
@@ -168,7 +150,7 @@ protected:
     void awaitBarrier()
     {
         const auto written =
-            rig.service.setParameterValue(Lowrig::OutputSelect, {Lowrig::ParameterValue::Integer, 1});
+            rig.service().setParameterValue(Lowrig::OutputSelect, {Lowrig::ParameterValue::Integer, 1});
         ASSERT_TRUE(written.ok);
         ASSERT_TRUE(dispatchUntil([&] { return rig.taskEnds.ended(written.task); }));
     }

@@ -420,7 +420,8 @@ int restoreDevice(const Arguments& arguments, std::FILE*)
     auto progress = std::make_shared<ProgressDisplay>("restore");
     const Commands::SafeRestore::SafetyBackup safetyBackup = {
         !arguments.has("no-safety-backup"),
-        Lowrig::safetyBackupsFolder(settingsFileLocation(settingsOptions()))};
+        Lowrig::safetyBackupsFolder(settingsFileLocation(
+            settingsOptions(), juce::String::fromUTF8(launchOptions().configHome.c_str())))};
     if (!Commands::SafeRestore::start(service, archive, safetyBackup,
                                       restoreCallbacks(outcome, progress, session))
              .ok)

@@ -1,6 +1,5 @@
 #include "DeviceSession.h"
 
-#include "DeviceBackend/SimulatedDeviceMode.h"
 #include "EditorService/DeviceConnectionPolicy.h"
 #include "ToolCommand.h"
 
@@ -20,8 +19,9 @@ using State = Lowrig::LowrigEditorService::State;
 namespace
 {
 // The editor's polling interval and the wait of a device just attached.
-constexpr int pollIntervalMs = 1000;
-constexpr int shippedSettleMs = 3000;
+const Lowrig::DeviceTimings shipped;
+const int pollIntervalMs = shipped.pollIntervalMs;
+const int shippedSettleMs = shipped.service.settleMs;
 // How long each read of the transport waits. It bounds how long closing the device takes, which a
 // command pays on every run; the editor's 1000 ms would add up to a second to each one.
 constexpr int readTimeoutMs = 25;
@@ -51,7 +51,8 @@ std::string versionText(uint8_t major, uint8_t minor, uint8_t patch)
 }
 } // namespace
 
-DeviceSession::DeviceSession() : backend(hidBackendFromEnvironment(0))
+DeviceSession::DeviceSession()
+    : stack(Lowrig::makeHidBackend(launchOptions(), 0)), simulated(stack.getBackend().isSimulated())
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0)
@@ -85,13 +86,11 @@ DeviceSession::DeviceSession() : backend(hidBackendFromEnvironment(0))
         wake();
     };
     listener.parameterChanged = wakeUp;
-    backend->start();
 }
 
 DeviceSession::~DeviceSession()
 {
     endService();
-    backend->stop();
     sigaction(SIGINT, &previousInt, nullptr);
     sigaction(SIGTERM, &previousTerm, nullptr);
     interruptWakeFd = -1;
@@ -102,7 +101,8 @@ DeviceSession::~DeviceSession()
 std::vector<Tolvane::AttachedDevice> DeviceSession::attachedDevices() const
 {
     // Lists without opening anything, before the service and its policy exist.
-    return Tolvane::USBDeviceManager(nullptr, Lowrig::lowrigDeviceIDs(), backend->api()).listAttached();
+    return Tolvane::USBDeviceManager(nullptr, Lowrig::lowrigDeviceIDs(), stack.getBackend().api())
+        .listAttached();
 }
 
 std::vector<DeviceSession::ListedDevice> DeviceSession::listDevices()
@@ -111,8 +111,8 @@ std::vector<DeviceSession::ListedDevice> DeviceSession::listDevices()
     for (const auto& device : attachedDevices())
     {
         ListedDevice entry{
-            device.path, device.productID, !backend->api().deniesAccess(device.path.c_str()), {}};
-        const std::string lockFile = backend->api().lockFileFor(device.path.c_str());
+            device.path, device.productID, !stack.getBackend().api().deniesAccess(device.path.c_str()), {}};
+        const std::string lockFile = stack.getBackend().api().lockFileFor(device.path.c_str());
         std::unique_ptr<Tolvane::DeviceLock> probe;
         if (!lockFile.empty() &&
             Tolvane::DeviceLock::tryTake(lockFile, probe) == Tolvane::DeviceLock::Attempt::HeldElsewhere)
@@ -141,29 +141,30 @@ int DeviceSession::open(const std::string& devicePath, Accepts accepts)
     if (pathsAtStart.count(currentPath) == 0)
         return fail("no Lowrig device at " + currentPath + " (see: lowrig-tool device list)");
 
-    Lowrig::ServiceConfig config = {{0, 0, 0, 0}, {1, 2, 0, 0}};
+    Lowrig::ServiceConfig config = shipped.service;
     config.settleMs = settleTimeMs(currentPath);
-    service = std::make_unique<LowrigEditorService>(&config);
-    service->addListener(&listener);
-    Lowrig::ConnectionOptions options;
+    Lowrig::ConnectionOptions options = shipped.connection;
     options.readTimeoutMs = readTimeoutMs;
-    policy = std::make_unique<Lowrig::DeviceConnectionPolicy>(*service, backend->api(), options);
-    policy->setPathFilter([this](const std::string& path) { return wanted(path); });
-    policy->scan();
-    if (policy->getDeviceInUse() == nullptr)
+    stack.begin(config, options);
+    LowrigEditorService& service = *stack.getService();
+    Lowrig::DeviceConnectionPolicy& policy = *stack.getConnections();
+    service.addListener(&listener);
+    policy.setPathFilter([this](const std::string& path) { return wanted(path); });
+    policy.scan();
+    if (policy.getDeviceInUse() == nullptr)
         return openFailure(currentPath);
 
-    const auto refreshed = [this]
+    const auto refreshed = [this, &service]
     {
-        const State state = service->getState();
+        const State state = service.getState();
         return state != LowrigEditorService::Refreshing &&
                (state != LowrigEditorService::Idle || reportedAfterIdle);
     };
     if (!waitUntil(refreshed))
         return fail("interrupted while reading the device; nothing was written to it");
-    const State state = service->getState();
+    const State state = service.getState();
     Tolvane::TolvaneData::FirmwareVersionInfo version;
-    service->getFirmwareVersionInfo(version);
+    service.getFirmwareVersionInfo(version);
     if (state == LowrigEditorService::Idle)
         return 0;
     if (accepts == Accepts::AnyFirmware &&
@@ -174,19 +175,20 @@ int DeviceSession::open(const std::string& devicePath, Accepts accepts)
             "the device's DSP firmware " + versionText(version.dspMajor, version.dspMinor, version.dspPatch) +
             " is older than 1.2.0, which the editor needs: update it with 'lowrig-tool device firmware'");
     if (state == LowrigEditorService::ErrorState)
-        return fail("the device did not answer as it should: " + service->getErrorMessage());
+        return fail("the device did not answer as it should: " + service.getErrorMessage());
     return fail("the device at " + currentPath + " went away");
 }
 
 int DeviceSession::openFailure(const std::string& path) const
 {
-    for (const auto& locked : policy->getDeviceManager().getLockedDevices())
+    const Lowrig::DeviceConnectionPolicy& policy = *stack.getConnections();
+    for (const auto& locked : policy.getDeviceManager().getLockedDevices())
     {
         if (locked.path == path)
             return fail("the device at " + path + " is in use by " + locked.holder +
                         ": wait until it is done, or close it, and try again");
     }
-    const auto& unopened = policy->getDeviceManager().getUnopenedDevices();
+    const auto& unopened = policy.getDeviceManager().getUnopenedDevices();
     if (std::any_of(unopened.begin(), unopened.end(),
                     [&path](const auto& failed) { return failed.path == path && failed.accessDenied; }))
         return fail("no permission to open " + path +
@@ -223,7 +225,7 @@ void DeviceSession::acceptReturnElsewhere()
 
 void DeviceSession::noteDeviceInUse()
 {
-    if (Tolvane::IUSBHIDDevice* device = policy->getDeviceInUse())
+    if (Tolvane::IUSBHIDDevice* device = stack.getConnections()->getDeviceInUse())
     {
         currentPath = static_cast<Tolvane::USBDeviceManager::HIDDevice*>(device)->getPath();
         returnElsewhere = false;
@@ -232,17 +234,16 @@ void DeviceSession::noteDeviceInUse()
 
 void DeviceSession::close()
 {
-    if (policy != nullptr)
-        policy->closeDeviceInUse();
+    if (stack.getConnections() != nullptr)
+        stack.getConnections()->closeDeviceInUse();
 }
 
 void DeviceSession::endService()
 {
     close();
-    policy.reset();
-    if (service != nullptr)
-        service->removeListener(&listener);
-    service.reset();
+    if (stack.getService() != nullptr)
+        stack.getService()->removeListener(&listener);
+    stack.end();
 }
 
 int DeviceSession::dataReports() const
@@ -282,7 +283,7 @@ bool DeviceSession::waitUntil(const std::function<bool()>& done)
         }
         if (Clock::now() >= nextScan)
         {
-            policy->scan();
+            stack.getConnections()->scan();
             noteDeviceInUse();
             nextScan = Clock::now() + std::chrono::milliseconds(pollIntervalMs);
         }

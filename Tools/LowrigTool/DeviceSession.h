@@ -1,9 +1,8 @@
 #pragma once
 
-#include "DeviceBackend/HidBackend.h"
 #include "DeviceLink/USBDeviceManager.h"
-#include "EditorService/DeviceConnectionPolicy.h"
 #include "EditorService/LowrigEditorService.h"
+#include "Launch/DeviceStack.h"
 
 #include <atomic>
 #include <functional>
@@ -11,9 +10,9 @@
 #include <set>
 #include <string>
 
-// One device, connected to the editor's own service for the length of a command: the device
-// connection policy (device manager, transport, protocol) and the service, over hidapi or the
-// simulated device that LOWRIG_SIMULATED_DEVICE asks for, exactly as the editor runs them.
+// One device, connected to the editor's own service for the length of a command: the editor's
+// device stack (service, device connection policy, transport, protocol) over hidapi or the
+// simulated device that the launch options ask for, exactly as the editor runs them.
 //
 // Threads: the thread that opens the session plays the editor's GUI thread: it scans, connects,
 // starts the service's tasks and waits. The service's listeners (worker and reader threads) only
@@ -46,8 +45,8 @@ public:
     // for its refresh. Returns 0, or the exit status after printing why not.
     int open(const std::string& devicePath, Accepts accepts);
 
-    Lowrig::LowrigEditorService& getService() { return *service; }
-    bool isSimulated() const { return backend->isSimulated(); }
+    Lowrig::LowrigEditorService& getService() { return *stack.getService(); }
+    bool isSimulated() const { return simulated; }
     const std::string& getPath() const { return currentPath; }
 
     // Waits until done() holds, scanning for departures and arrivals at the editor's polling
@@ -77,10 +76,8 @@ private:
     int settleTimeMs(const std::string& path) const;
     int openFailure(const std::string& path) const;
 
-    const std::unique_ptr<HidBackend> backend;
-    std::unique_ptr<Lowrig::LowrigEditorService> service;
-    // Made after the service, which it borrows, and gone before it.
-    std::unique_ptr<Lowrig::DeviceConnectionPolicy> policy;
+    Lowrig::DeviceStack stack;
+    const bool simulated;
     Lowrig::LowrigEditorService::Listener listener;
     std::string currentPath;
     std::set<std::string> pathsAtStart;

@@ -2,6 +2,21 @@
 
 #include "Bundles/FileReplacement.h"
 
+namespace
+{
+Lowrig::LaunchOptions launch;
+} // namespace
+
+void setLaunchOptions(Lowrig::LaunchOptions options)
+{
+    launch = std::move(options);
+}
+
+const Lowrig::LaunchOptions& launchOptions()
+{
+    return launch;
+}
+
 int fail(const std::string& message)
 {
     std::fprintf(stderr, "lowrig-tool: %s\n", message.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Arguments.h"
+#include "Launch/LaunchOptions.h"
 
 #include <juce_core/juce_core.h>
 
@@ -33,6 +34,10 @@ constexpr int exitUsage = 2;
 // command line that cannot be run.
 int fail(const std::string& message);
 int failUsage(const std::string& message);
+
+// What the environment said at launch: main reads it once, before any command runs.
+void setLaunchOptions(Lowrig::LaunchOptions options);
+const Lowrig::LaunchOptions& launchOptions();
 
 // A path from the command line, relative to the working folder unless absolute.
 juce::File fileFromArgument(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "ToolCommand.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -124,6 +125,7 @@ int runCommand(const std::vector<std::string>& words, std::FILE* out)
 
 int main(int argc, char** argv)
 {
+    setLaunchOptions(Lowrig::readLaunchOptions(std::getenv));
     std::vector<std::string> words(argv + 1, argv + argc);
     const bool verbose = !words.empty() && words[0] == "--verbose";
     if (verbose)

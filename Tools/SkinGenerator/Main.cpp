@@ -21,8 +21,9 @@ int main(int argc, char* argv[])
     const auto images = paintSkinImageSet();
     if (SkinStyle::smallestCaptionHeight() < SkinStyle::minimumCaptionHeight)
     {
-        std::cerr << "SkinGenerator: a caption is " << SkinStyle::smallestCaptionHeight() << " px high, below the "
-                  << SkinStyle::minimumCaptionHeight << " px a window of the skin's size can show readably\n";
+        std::cerr << "SkinGenerator: a caption is " << SkinStyle::smallestCaptionHeight()
+                  << " px high, below the " << SkinStyle::minimumCaptionHeight
+                  << " px a window of the skin's size can show readably\n";
         return 1;
     }
 

@@ -141,6 +141,10 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     {
         markDirty(StatusDirty);
     };
+    retryPendingChanged = [this]
+    {
+        markDirty(StatusDirty);
+    };
     parameterChanged = [this](LowrigParamID id, const ParameterValue& value)
     {
         {

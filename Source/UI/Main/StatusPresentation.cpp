@@ -2,11 +2,15 @@
 
 using State = Lowrig::LowrigEditorService::State;
 
-OverlayStatus overlayStatusFor(int32_t state, const juce::String& errorMessage, bool lacksPermission)
+OverlayStatus overlayStatusFor(int32_t state, const juce::String& errorMessage, bool lacksPermission,
+                               bool retrying)
 {
+    constexpr const char* retryLine = "\nRetrying...";
     switch (state)
     {
     case State::NotConnected:
+        if (retrying)
+            return {juce::String("Not Connected") + retryLine, false, false};
         return {lacksPermission
                     ? "Not Connected\nThe Lowrig is attached but may not be opened: install the udev "
                       "rule packaging/69-lowrig.rules"
@@ -31,7 +35,7 @@ OverlayStatus overlayStatusFor(int32_t state, const juce::String& errorMessage, 
     case State::FirmwareUpdateRequired:
         return {"Firmware update required\nSelect 'Update Firmware' from the file menu", false, false};
     case State::ErrorState:
-        return {"Error:\n" + errorMessage, false, false};
+        return {"Error:\n" + errorMessage + (retrying ? retryLine : ""), false, false};
     default:
         return {};
     }

@@ -24,8 +24,10 @@ struct OverlayStatus
 
 // errorMessage is used in ErrorState only. Values outside the enumeration show nothing. In
 // NotConnected the second line says how to connect the device, or, when lacksPermission, how to
-// let the editor open the device that is attached.
-OverlayStatus overlayStatusFor(int32_t state, const juce::String& errorMessage, bool lacksPermission = false);
+// let the editor open the device that is attached. retrying (the device failed and is tried again
+// soon) adds "Retrying..." to ErrorState and replaces NotConnected's second line.
+OverlayStatus overlayStatusFor(int32_t state, const juce::String& errorMessage, bool lacksPermission = false,
+                               bool retrying = false);
 
 // "Editor Version: 1.2.1.0", then "   -   Firmware Version: " and the DSP version once a device's
 // versions have been read (a DSP version 0.0.0 is the record before that), then

@@ -18,8 +18,8 @@ bool StatusView::showState(double progress)
     const auto state = service.getState();
     const auto lacksPermission =
         service.getUnopenedDevice() == Lowrig::LowrigEditorService::UnopenedDevice::AccessDenied;
-    const auto view =
-        overlayStatusFor(state, juce::String::fromUTF8(service.getErrorMessage().c_str()), lacksPermission);
+    const auto view = overlayStatusFor(state, juce::String::fromUTF8(service.getErrorMessage().c_str()),
+                                       lacksPermission, service.isRetryPending());
 
     const auto attention = state == State::FirmwareUpdateRequired;
     menuButton.setTextColours(juce::Colour(attention ? menuAttentionTextColour : menuTextColour),
@@ -38,10 +38,6 @@ void StatusView::showVersion(bool simulated)
 {
     Tolvane::TolvaneData::FirmwareVersionInfo version;
     const auto hasDevice = service.getFirmwareVersionInfo(version);
-    const auto line = versionLine(hasDevice, version, simulated);
-    // Logged when it changes, so that a script driving the window can read it.
-    if (line != versionLabel.getText())
-        Tolvane::logMessage(Tolvane::Info, "Version line: %s", line.toRawUTF8());
-    versionLabel.setText(line);
+    versionLabel.setText(versionLine(hasDevice, version, simulated));
     versionLabel.repaint();
 }

@@ -1,55 +1,13 @@
 #pragma once
 
+#include "QueuedFileDialogs.h"
 #include "SimulatedEditorRig.h"
 #include "TempFolder.h"
-#include "UI/Main/FileDialogs.h"
 #include "Window/WindowTestSupport.h"
 
 #include <deque>
 #include <memory>
 #include <vector>
-
-// File dialogs answered by the test: every request is recorded, and each dialog answers (on the GUI
-// thread, a little later) with the next queued file once there is one. An empty juce::File cancels.
-class QueuedFileDialogs final : public FileDialogs, private juce::Timer
-{
-public:
-    struct Script
-    {
-        std::vector<FileDialogRequest> requests;
-        std::deque<juce::File> answers;
-        bool open = false;
-    };
-
-    explicit QueuedFileDialogs(std::shared_ptr<Script> s) : script(std::move(s)) {}
-    ~QueuedFileDialogs() override { stopTimer(); }
-
-    void open(const FileDialogRequest& request, Answer answer) override
-    {
-        script->requests.push_back(request);
-        pending = std::move(answer);
-        script->open = true;
-        startTimer(5);
-    }
-    bool isOpen() const override { return pending != nullptr; }
-
-private:
-    void timerCallback() override
-    {
-        if (script->answers.empty())
-            return;
-        stopTimer();
-        const auto file = script->answers.front();
-        script->answers.pop_front();
-        auto answer = std::move(pending);
-        pending = nullptr;
-        script->open = false;
-        answer(file);
-    }
-
-    std::shared_ptr<Script> script;
-    Answer pending;
-};
 
 // The main component with its settings in a temporary folder, safety backups in its "Backups"
 // folder and dialogs answered by the test, over the simulated device.
@@ -69,7 +27,7 @@ protected:
         options.dialogs = std::make_unique<QueuedFileDialogs>(script);
         options.builtInFirmwareAllowed = builtInFirmwareAllowed;
         options.backupsFolder = backups;
-        main = std::make_unique<MainComponent>(&settings.get(), &rig.service, std::move(options));
+        main = std::make_unique<MainComponent>(&settings.get(), &rig.service(), std::move(options));
     }
     void createConnected(bool builtInFirmwareAllowed = true)
     {
@@ -83,7 +41,7 @@ protected:
             [this]
             {
                 return rig.taskEnds.connectRefreshEnded() &&
-                       rig.service.getState() == Lowrig::LowrigEditorService::Idle &&
+                       rig.service().getState() == Lowrig::LowrigEditorService::Idle &&
                        !child("overlay")->isVisible();
             }));
     }

@@ -138,7 +138,7 @@ TEST_F(CommandTest, ABackupWritesTheDeviceToTheChosenFileAndTheNextDialogStartsI
     EXPECT_EQ(script->requests[0].start,
               juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("Backup.bbu"));
     ASSERT_TRUE(
-        dispatchUntil([&] { return target.existsAsFile() && rig.service.getState() == State::Idle; }));
+        dispatchUntil([&] { return target.existsAsFile() && rig.service().getState() == State::Idle; }));
     EXPECT_EQ(settings.get().getValue("lastDirectory"), target.getFullPathName());
     EXPECT_TRUE(stateOf(readBundle(target)) == stateOf(rig.device));
 
@@ -161,7 +161,7 @@ TEST_F(CommandTest, ARestoreSavesTheDeviceFirstThenWritesTheBundle)
     chooseFromFileMenu(2);
     ASSERT_TRUE(dispatchUntil([&] { return stateOf(rig.device) == stateOf(archive); }));
     ASSERT_TRUE(dispatchUntil(
-        [&] { return rig.service.getState() == State::Idle && !child("overlay")->isVisible(); }));
+        [&] { return rig.service().getState() == State::Idle && !child("overlay")->isVisible(); }));
 
     const auto backups = Lowrig::listSafetyBackups(backupsFolder());
     ASSERT_EQ(backups.size(), 1);
@@ -183,7 +183,7 @@ TEST_F(CommandTest, WhenTheSafetyBackupCannotBeSavedTheRestoreTouchesNothing)
     chooseFromFileMenu(2);
     ASSERT_TRUE(dispatchUntil([&] { return answers.alerts.size() == 1; }));
     EXPECT_EQ(answers.alerts[0].message, "Failed to save safety backup");
-    ASSERT_TRUE(dispatchUntil([&] { return rig.service.getState() == State::Idle; }));
+    ASSERT_TRUE(dispatchUntil([&] { return rig.service().getState() == State::Idle; }));
     EXPECT_TRUE(stateOf(rig.device) == before);
 }
 
@@ -204,7 +204,7 @@ TEST_F(CommandTest, AFailedRestoreSaysWhatReachedTheDeviceAndPutsTheSafetyBackup
     EXPECT_EQ(answers.alerts[0].button, "Put It Back");
     // The alert's first button was pressed: the device gets its earlier state back.
     EXPECT_TRUE(dispatchUntil([&] { return stateOf(rig.device) == before; }));
-    EXPECT_TRUE(dispatchUntil([&] { return rig.service.getState() == State::Idle; }));
+    EXPECT_TRUE(dispatchUntil([&] { return rig.service().getState() == State::Idle; }));
 }
 
 TEST_F(CommandTest, RefusedFilesShowTheirAlertsAndSendNothing)
@@ -239,7 +239,7 @@ TEST_F(CommandTest, RefusedFilesShowTheirAlertsAndSendNothing)
         ASSERT_TRUE(dialogsClosed());
     }
     EXPECT_TRUE(stateOf(rig.device) == before);
-    EXPECT_EQ(rig.service.getState(), State::Idle);
+    EXPECT_EQ(rig.service().getState(), State::Idle);
 }
 
 TEST_F(CommandTest, ACabinetFileHoldingNaNOrInfinityIsRefusedAndSendsNothing)
@@ -263,7 +263,7 @@ TEST_F(CommandTest, TheBuiltInFirmwareIsRefusedForARealDevice)
     ASSERT_TRUE(dispatchUntil([&] { return answers.alerts.size() == 1; }));
     EXPECT_EQ(answers.alerts[0].message, "Failed to load firmware");
     EXPECT_EQ(rig.device.restartCount(), 0);
-    EXPECT_EQ(rig.service.getState(), State::Idle);
+    EXPECT_EQ(rig.service().getState(), State::Idle);
 }
 
 TEST_F(CommandTest, AFactoryCabinetGoesToTheSlotUnderItsMenuName)
@@ -327,9 +327,9 @@ TEST_F(CommandTest, ClosingTheWindowDuringABackupEndsCleanly)
     const auto target = temp.file("late.bbu");
     answerNextDialog(target);
     chooseFromFileMenu(1);
-    ASSERT_TRUE(dispatchUntil([&] { return rig.service.getState() == State::BackingUp; }));
+    ASSERT_TRUE(dispatchUntil([&] { return rig.service().getState() == State::BackingUp; }));
     main.reset();
     // The backup goes on without the window; its file is still written.
     EXPECT_TRUE(
-        dispatchUntil([&] { return rig.service.getState() == State::Idle && target.existsAsFile(); }));
+        dispatchUntil([&] { return rig.service().getState() == State::Idle && target.existsAsFile(); }));
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 using Lowrig::ParameterValue;
@@ -52,7 +53,7 @@ TEST_F(MainComponentTest, ARefreshInTheSamePassReloadsFromTheServiceInsteadOfThe
                            [&](const ParameterValue& value) { heard.push_back(value.value); });
     heard.clear();
     ParameterValue held;
-    ASSERT_TRUE(rig.service.getParameterValue(Lowrig::PercentA, held).ok);
+    ASSERT_TRUE(rig.service().getParameterValue(Lowrig::PercentA, held).ok);
 
     main->parameterChanged(Lowrig::PercentA, {ParameterValue::Float, 0.123});
     main->dataRefreshed();

@@ -182,7 +182,7 @@ TEST_F(MainComponentTest, TheWheelAndTheKeysSendOneStepOfTheParameter)
             [&]
             {
                 ParameterValue held;
-                return rig.service.getParameterValue(c.id, held).ok && held.value == float(middle);
+                return rig.service().getParameterValue(c.id, held).ok && held.value == float(middle);
             }));
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
         c.act(*child(c.control));
@@ -265,7 +265,7 @@ TEST_F(MainComponentTest, DraggingKnobBToTheTopSendsOneAndTheKnobShowsItsLastPos
     EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::PercentB, 1.0f); }));
     ParameterValue held;
     EXPECT_TRUE(dispatchUntil(
-        [&] { return rig.service.getParameterValue(Lowrig::PercentB, held).ok && held.value == 1.0; }));
+        [&] { return rig.service().getParameterValue(Lowrig::PercentB, held).ok && held.value == 1.0; }));
     EXPECT_DOUBLE_EQ(knob.getValue(), 1.0);
 }
 

@@ -63,6 +63,16 @@ TEST(StatusPresentation, NotConnectedNamesTheUdevRuleWhenTheDeviceMayNotBeOpened
     EXPECT_EQ(overlayStatusFor(State::Idle, {}, true).text, "");
 }
 
+TEST(StatusPresentation, APendingRetryIsSaidAfterTheErrorAndInsteadOfHowToConnect)
+{
+    EXPECT_EQ(overlayStatusFor(State::ErrorState, "Timeout", false, true).text,
+              "Error:\nTimeout\nRetrying...");
+    EXPECT_EQ(overlayStatusFor(State::NotConnected, {}, false, true).text, "Not Connected\nRetrying...");
+    EXPECT_EQ(overlayStatusFor(State::NotConnected, {}, true, true).text, "Not Connected\nRetrying...");
+    EXPECT_EQ(overlayStatusFor(State::Idle, {}, false, true).text, "");
+    EXPECT_EQ(overlayStatusFor(State::Refreshing, {}, false, true).text, "Refreshing...");
+}
+
 TEST(StatusPresentation, BeforeTheVersionsAreReadTheLineShowsTheEditorOnlyAndNamesTheSimulatedDevice)
 {
     Tolvane::TolvaneData::FirmwareVersionInfo unread;

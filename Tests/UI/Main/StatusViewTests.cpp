@@ -1,5 +1,6 @@
 #include "SimulatedEditorRig.h"
 #include "UI/Overlay/OverlayComponent.h"
+#include "UI/Widgets/SimpleImageButton.h"
 #include "UI/Widgets/SimpleLabel.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ TEST_F(MainComponentTest, ABackupsProgressReachesTheOverlaysBarFromTheWorkerThre
     rig.device.setReplyLatencyMs(1);
     auto& overlay = widget<OverlayComponent>("overlay");
     std::atomic<bool> done{false};
-    ASSERT_TRUE(rig.service
+    ASSERT_TRUE(rig.service()
                     .beginBackup([this](double progress) { main->reportProgress(progress); },
                                  [&done](const Tolvane::TolvaneData::LowrigArchive&) { done = true; })
                     .ok);
@@ -86,4 +87,39 @@ TEST_F(MainComponentTest, ABackupsProgressReachesTheOverlaysBarFromTheWorkerThre
     EXPECT_TRUE(overlay.getSpinner().isVisible());
     EXPECT_TRUE(overlay.getProgressBar().isVisible());
     EXPECT_TRUE(dispatchUntil([&] { return done && !overlay.isVisible(); }, std::chrono::seconds(30)));
+}
+
+class RefusedReadTest : public MainComponentTest
+{
+protected:
+    static Simulation::SimulatedLowrigConfig refusingTheFirstRead()
+    {
+        Simulation::SimulatedLowrigConfig config;
+        config.refusedRead = 1;
+        return config;
+    }
+    RefusedReadTest() : MainComponentTest(refusingTheFirstRead()) {}
+};
+
+TEST_F(RefusedReadTest, TheOverlaySaysTheEditorIsRetryingAndTheRetryAtTheShippedWaitReadsTheDevice)
+{
+    rig.device.setCabinetName(1, "Retried 6x10");
+    create();
+    rig.connect();
+    auto& overlay = widget<OverlayComponent>("overlay");
+    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine1() == "Error:"; }));
+    rig.scan();
+    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine2().endsWith("\nRetrying..."); }));
+    EXPECT_FALSE(overlay.getSpinner().isVisible());
+
+    // Scanned as the editor's timer does, until the retry a second later has read the device.
+    ASSERT_TRUE(pollUntil([&] { return !overlay.isVisible(); }, std::chrono::seconds(10),
+                          [&]
+                          {
+                              rig.scan();
+                              juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+                          }));
+    EXPECT_EQ(rig.service().getCabinetName(1), "Retried 6x10");
+    EXPECT_TRUE(
+        dispatchUntil([&] { return widget<SimpleImageButton>("cabinet1").getText() == "Retried 6x10"; }));
 }

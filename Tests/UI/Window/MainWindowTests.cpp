@@ -41,7 +41,7 @@ TEST_F(MainWindowTest, DismissingASelectorMenuSendsNothing)
     click(selector);
     // A write queued after the menu closed: once the device has it, a write from the menu would
     // have arrived before it.
-    ASSERT_TRUE(rig.service.setParameterValue(Lowrig::LevelDb, {ParameterValue::Float, -4.0}).ok);
+    ASSERT_TRUE(rig.service().setParameterValue(Lowrig::LevelDb, {ParameterValue::Float, -4.0}).ok);
     ASSERT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, -4.0f); }));
     const auto received = rig.device.receivedParameters();
     ASSERT_EQ(received.size(), 1u);

@@ -15,7 +15,8 @@ constexpr double skinAspect = 640.0 / 426.0;
 // aspect ratio (every screen here), as wide as the skin's aspect allows.
 juce::Rectangle<int> maximisedOn(juce::Rectangle<int> screen)
 {
-    return {screen.getX(), screen.getY(), static_cast<int>(skinAspect * screen.getHeight()), screen.getHeight()};
+    return {screen.getX(), screen.getY(), static_cast<int>(skinAspect * screen.getHeight()),
+            screen.getHeight()};
 }
 
 class WindowOnScreen : public testing::Test
@@ -31,8 +32,8 @@ protected:
     {
         auto* content = new juce::Component();
         content->setSize(640, 426);
-        auto window = std::make_unique<ZoomWindow>("Lowrig Editor", &settings.get(), content, juce::Colours::black,
-                                                   640, 426, 320, 213);
+        auto window = std::make_unique<ZoomWindow>("Lowrig Editor", &settings.get(), content,
+                                                   juce::Colours::black, 640, 426, 320, 213);
         window->setVisible(true);
         EXPECT_TRUE(dispatchUntil([&] { return window->isShowing(); }));
         return window;
@@ -75,8 +76,9 @@ TEST_F(WindowOnScreen, WithoutSavedBoundsTheScreenChoosesTheFirstSize)
 
 TEST_F(WindowOnScreen, BoundsSavedOffTheScreenComeBackWholeOnIt)
 {
-    for (const auto& saved : {juce::Rectangle<int>(5000, 4000, 640, 426), juce::Rectangle<int>(-3000, -2000, 640, 426),
-                              juce::Rectangle<int>(screen.getRight() - 16, screen.getBottom() - 24, 960, 639)})
+    for (const auto& saved :
+         {juce::Rectangle<int>(5000, 4000, 640, 426), juce::Rectangle<int>(-3000, -2000, 640, 426),
+          juce::Rectangle<int>(screen.getRight() - 16, screen.getBottom() - 24, 960, 639)})
     {
         save(saved);
         auto window = open();

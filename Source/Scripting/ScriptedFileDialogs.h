@@ -5,6 +5,8 @@
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 // File dialogs answered from a text file instead of by a person, for driving the editor on the
 // simulated device from a script: each dialog waits until the file holds a line, takes the first
@@ -27,6 +29,6 @@ private:
     std::unique_ptr<Answer> pending;
 };
 
-// The dialogs the editor uses: scripted ones when LOWRIG_DIALOG_ANSWERS names a file and the
-// simulated device runs (simulated true), the system's otherwise.
-std::unique_ptr<FileDialogs> fileDialogsFromEnvironment(bool simulated);
+// The dialogs the editor uses: scripted ones when answers (LOWRIG_DIALOG_ANSWERS) names a file by
+// its absolute path and the simulated device runs (simulated true), the system's otherwise.
+std::unique_ptr<FileDialogs> chooseFileDialogs(const std::optional<std::string>& answers, bool simulated);

@@ -1,8 +1,6 @@
-#include "App/ScriptedFileDialogs.h"
+#include "Scripting/ScriptedFileDialogs.h"
 
 #include "Core/Result.h"
-
-#include <cstdlib>
 
 namespace
 {
@@ -36,7 +34,7 @@ void ScriptedFileDialogs::timerCallback()
     if (!text.containsChar('\n'))
         return;
     const auto line = text.upToFirstOccurrenceOf("\n", false, false).trimCharactersAtEnd("\r");
-    answers.replaceWithText(text.fromFirstOccurrenceOf("\n", false, false));
+    answers.replaceWithText(text.fromFirstOccurrenceOf("\n", false, false), false, false, "\n");
 
     stopTimer();
     const auto answer = std::move(pending);
@@ -46,18 +44,17 @@ void ScriptedFileDialogs::timerCallback()
     (*answer)(file);
 }
 
-std::unique_ptr<FileDialogs> fileDialogsFromEnvironment(bool simulated)
+std::unique_ptr<FileDialogs> chooseFileDialogs(const std::optional<std::string>& answers, bool simulated)
 {
-    const char* answers = std::getenv("LOWRIG_DIALOG_ANSWERS");
-    if (answers == nullptr)
+    if (!answers)
         return std::make_unique<SystemFileDialogs>();
-    if (!simulated || !juce::File::isAbsolutePath(answers))
+    if (!simulated || !juce::File::isAbsolutePath(*answers))
     {
         Tolvane::logMessage(Tolvane::Warning,
                             "LOWRIG_DIALOG_ANSWERS is used only with LOWRIG_SIMULATED_DEVICE and "
                             "an absolute path: the system's file dialogs are used");
         return std::make_unique<SystemFileDialogs>();
     }
-    Tolvane::logMessage(Tolvane::Info, "File dialogs are answered from %s", answers);
-    return std::make_unique<ScriptedFileDialogs>(juce::File(answers));
+    Tolvane::logMessage(Tolvane::Info, "File dialogs are answered from %s", answers->c_str());
+    return std::make_unique<ScriptedFileDialogs>(juce::File(*answers));
 }
