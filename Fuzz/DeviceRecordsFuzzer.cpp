@@ -1,6 +1,7 @@
 // The decoders of the device's records (globals block, cabinet name in both forms, cabinet
 // samples) over any bytes; what decodes encodes to a block that decodes the same.
 
+#include "Core/Utf8Text.h"
 #include "DeviceData/TolvaneData.h"
 #include "FuzzInput.h"
 
@@ -40,11 +41,15 @@ void checkName(const uint8_t* data, size_t size, CabinetNameForm form)
     const std::vector<uint8_t> record = block(data, size, cabinetNameRecordSize(form));
     std::string name = "previous";
     FUZZ_CHECK(decodeCabinetName(record.data(), form, name).ok);
-    FUZZ_CHECK(name.size() <= cabinetNameMaxLength(form) && name.find('\0') == std::string::npos);
+    // A byte that is not UTF-8 becomes U+FFFD, three bytes.
+    FUZZ_CHECK(name.size() <= 3 * cabinetNameMaxLength(form) && name.find('\0') == std::string::npos);
+    FUZZ_CHECK(Tolvane::isUtf8(name));
     std::vector<uint8_t> encoded(cabinetNameRecordSize(form));
     FUZZ_CHECK(encodeCabinetName(name, form, encoded.data()).ok);
     std::string again;
-    FUZZ_CHECK(decodeCabinetName(encoded.data(), form, again).ok && again == name);
+    FUZZ_CHECK(decodeCabinetName(encoded.data(), form, again).ok);
+    FUZZ_CHECK(name.size() <= cabinetNameMaxLength(form) ? again == name
+                                                         : name.compare(0, again.size(), again) == 0);
 }
 
 void checkSamples(const uint8_t* data, size_t size)

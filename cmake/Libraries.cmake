@@ -8,11 +8,13 @@ set(LOWRIG_LIBRARIES
   DataFiles
   Bundles
   CabinetImport
+  ResponsePlot
   BuiltInData
   EditorService
   Commands
   SimulatedDevice
   JuceModules
+  GUIThread
   DeviceBackend
   Launch
   UpdateCheck
@@ -27,17 +29,19 @@ set(LOWRIG_USES_DeviceProtocol Core DeviceLink DeviceData)
 set(LOWRIG_USES_DataFiles Core DeviceData)
 set(LOWRIG_USES_Bundles Core DeviceData DataFiles JuceModules)
 set(LOWRIG_USES_CabinetImport Core DeviceData DataFiles BuiltInData)
+set(LOWRIG_USES_ResponsePlot JuceModules)
 set(LOWRIG_USES_BuiltInData "")
 set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
 set(LOWRIG_USES_Commands Core DeviceData DataFiles Bundles CabinetImport BuiltInData EditorService JuceModules)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
 set(LOWRIG_USES_JuceModules "")
+set(LOWRIG_USES_GUIThread JuceModules)
 set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice JuceModules)
 set(LOWRIG_USES_Launch EditorService DeviceBackend)
-set(LOWRIG_USES_UpdateCheck Core JuceModules)
-set(LOWRIG_USES_UI Bundles EditorService Commands JuceModules)
+set(LOWRIG_USES_UpdateCheck Core GUIThread JuceModules)
+set(LOWRIG_USES_UI Bundles EditorService Commands GUIThread JuceModules)
 set(LOWRIG_USES_Scripting Core UI JuceModules)
-set(LOWRIG_USES_App Core EditorService DeviceBackend Launch UpdateCheck UI Bundles JuceModules)
+set(LOWRIG_USES_App Core EditorService DeviceBackend Launch GUIThread UpdateCheck UI Bundles JuceModules)
 
 # Each library publishes an include root holding only a link to its own folder, so that
 # "DeviceLink/USBDeviceManager.h" is found only by code that links DeviceLink.

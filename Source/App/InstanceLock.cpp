@@ -126,7 +126,6 @@ InstanceLock::~InstanceLock()
         (void)!::write(wakeWrite, &stop, 1);
         listening.join();
     }
-    cancelPendingUpdate();
     if (listener >= 0)
     {
         ::close(listener);
@@ -176,15 +175,14 @@ void InstanceLock::listen()
         if (readable(caller, answerWaitMs) && ::recv(caller, received, sizeof(received) - 1, 0) > 0 &&
             std::strcmp(received, request) == 0)
         {
-            triggerAsyncUpdate();
+            anchor.post(
+                [](InstanceLock& lock)
+                {
+                    if (lock.onAnotherStart)
+                        lock.onAnotherStart();
+                });
             (void)!::send(caller, answer, sizeof(answer) - 1, MSG_NOSIGNAL);
         }
         ::close(caller);
     }
-}
-
-void InstanceLock::handleAsyncUpdate()
-{
-    if (onAnotherStart)
-        onAnotherStart();
 }

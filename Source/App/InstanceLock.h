@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "GUIThread/GUIThread.h"
 
 #include <atomic>
 #include <functional>
@@ -13,7 +13,7 @@
 // runtime folder of their own, are not affected.
 //
 // Constructed and destroyed on the GUI thread; onAnotherStart runs there too.
-class InstanceLock : private juce::AsyncUpdater
+class InstanceLock
 {
 public:
     // The folder of the lock: runtimeFolder ($XDG_RUNTIME_DIR) when it is a folder that only this
@@ -24,7 +24,7 @@ public:
 
     // Tries to take the lock in folder; on success, listens for later starts.
     InstanceLock(const std::string& folder, std::function<void()> onAnotherStart);
-    ~InstanceLock() override;
+    ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
@@ -35,7 +35,6 @@ public:
     bool askFirstToComeForward() const;
 
 private:
-    void handleAsyncUpdate() override;
     void listen();
 
     const std::string socketPath;
@@ -46,5 +45,7 @@ private:
     int wakeWrite = -1;
     int wakeRead = -1;
     bool first = true;
+    // The listening thread hands a later start to the GUI thread through it.
+    const GUIThread::Anchor<InstanceLock> anchor{*this};
     std::thread listening;
 };

@@ -1,6 +1,7 @@
 #include "Bundles/BackupArchive.h"
 
 #include "Bundles/FileReplacement.h"
+#include "Bundles/JuceText.h"
 #include "Bundles/ZipDirectory.h"
 #include "DataFiles/TolvaneDataFile.h"
 
@@ -104,8 +105,7 @@ Result readCheckedEntries(juce::ZipFile& zip, const std::vector<ZipEntryLayout>&
     for (size_t i = 0; i < layouts.size(); ++i)
     {
         const ZipEntryLayout& layout = layouts[i];
-        const juce::String name =
-            juce::String::fromUTF8(layout.name.data(), static_cast<int>(layout.name.size()));
+        const juce::String name = juceText(layout.name, "Backup entry name");
         const juce::ZipFile::ZipEntry& entry = *zip.getEntry(static_cast<int>(i));
         if (entry.filename != name || entry.uncompressedSize != layout.uncompressedSize)
             return TOLVANE_ERROR("Not a valid backup file");

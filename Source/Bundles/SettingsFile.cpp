@@ -1,5 +1,8 @@
 #include "Bundles/SettingsFile.h"
 
+#include "Bundles/JuceText.h"
+#include "Core/Utf8Text.h"
+
 juce::PropertiesFile::Options settingsOptions()
 {
     juce::PropertiesFile::Options options;
@@ -10,12 +13,15 @@ juce::PropertiesFile::Options settingsOptions()
     return options;
 }
 
-juce::File settingsFileLocation(const juce::PropertiesFile::Options& options, const juce::String& configHome)
+juce::File settingsFileLocation(const juce::PropertiesFile::Options& options, const std::string& configHome)
 {
 #if JUCE_LINUX || JUCE_BSD
+    // A folder whose name is not UTF-8 would reach juce::File unchecked.
+    const juce::String folder =
+        Tolvane::isUtf8(configHome) ? Lowrig::juceText(configHome, "XDG_CONFIG_HOME") : juce::String();
     const juce::File base =
-        juce::File::isAbsolutePath(configHome)
-            ? juce::File(configHome)
+        juce::File::isAbsolutePath(folder)
+            ? juce::File(folder)
             : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
     return base.getChildFile(options.folderName)
         .getChildFile(options.applicationName)
@@ -26,7 +32,7 @@ juce::File settingsFileLocation(const juce::PropertiesFile::Options& options, co
 #endif
 }
 
-std::unique_ptr<juce::PropertiesFile> openSettingsFile(const juce::String& configHome)
+std::unique_ptr<juce::PropertiesFile> openSettingsFile(const std::string& configHome)
 {
     const juce::PropertiesFile::Options options = settingsOptions();
     return std::make_unique<juce::PropertiesFile>(settingsFileLocation(options, configHome), options);

@@ -1,5 +1,6 @@
 #include "Bundles/ZipDirectory.h"
 
+#include "Core/Utf8Text.h"
 #include "DeviceData/ByteOrder.h"
 
 #include <algorithm>
@@ -55,36 +56,6 @@ bool findEndRecord(const uint8_t* data, size_t size, size_t& found)
         return true;
     }
     return false;
-}
-
-size_t sequenceLength(uint8_t lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-// The range of the second byte that keeps a sequence in its shortest form, off surrogates and
-// at most U+10FFFF; later bytes are 0x80..0xBF.
-bool secondByteFits(uint8_t lead, uint8_t second)
-{
-    uint8_t low = 0x80;
-    uint8_t high = 0xBF;
-    if (lead == 0xE0)
-        low = 0xA0;
-    else if (lead == 0xED)
-        high = 0x9F;
-    else if (lead == 0xF0)
-        low = 0x90;
-    else if (lead == 0xF4)
-        high = 0x8F;
-    return second >= low && second <= high;
 }
 
 struct CheckedEntry
@@ -162,23 +133,14 @@ bool isSaneEntryName(const uint8_t* name, size_t length)
 {
     if (length == 0 || length > largestNameLength)
         return false;
+    const std::string_view bytes(reinterpret_cast<const char*>(name), length);
     for (size_t i = 0; i < length;)
     {
-        const uint8_t lead = name[i];
-        const size_t count = sequenceLength(lead);
-        if (count == 0 || count > length - i || lead < 0x20 || lead == 0x7F)
-            return false;
-        if (count > 1 && !secondByteFits(lead, name[i + 1]))
-            return false;
-        for (size_t k = 2; k < count; ++k)
-        {
-            if ((name[i + k] & 0xC0) != 0x80)
-                return false;
-        }
+        const Tolvane::Utf8Step step = Tolvane::utf8StepAt(bytes, i);
         // U+0080..U+009F are control characters too.
-        if (lead == 0xC2 && name[i + 1] < 0xA0)
+        if (!step.wellFormed || step.codePoint < 0x20 || (step.codePoint >= 0x7F && step.codePoint <= 0x9F))
             return false;
-        i += count;
+        i += step.length;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "CabinetImport/AudioFileReader.h"
 #include "CabinetImport/DeviceRateConverter.h"
+#include "CabinetImport/FactoryReference.h"
 #include "CabinetImport/FittingSteps.h"
 
 #include <algorithm>
@@ -112,6 +113,28 @@ void fittedCabinetSamples(const FittedImpulse& fitted,
 {
     std::copy(fitted.played.begin(), fitted.played.end(), samples.begin());
     std::copy(fitted.secondHalf.begin(), fitted.secondHalf.end(), samples.begin() + cabinetImpulseLength);
+}
+
+bool changesTheImport(const FittingSteps& steps)
+{
+    return steps.trim || steps.fade || steps.minimumPhase || steps.matchLevel ||
+           steps.channel != ImpulseChannel::Left;
+}
+
+Result importCabinet(const char* path, const FittingSteps& steps,
+                     std::array<float, TolvaneData::cabinetSampleCount>& samples)
+{
+    if (!changesTheImport(steps))
+        return importCabinet(path, samples);
+    ImpulseSource source;
+    FittedImpulse fitted;
+    const Result read = readImpulseSource(path, source);
+    if (!read.ok)
+        return read;
+    const Result fit = fitImpulse(source, steps, factoryCabinetLevelDb(), fitted);
+    if (fit.ok)
+        fittedCabinetSamples(fitted, samples);
+    return fit;
 }
 
 } // namespace Tolvane

@@ -37,7 +37,8 @@ enum class ImpulseChannel
     Mid, // both summed, at half the amplitude, so that a mono file stays as it is
 };
 
-// Fades last from 1 sample up to the whole slot.
+// The lengths a fade may take: a tenth of a millisecond up to the whole slot.
+constexpr double minimumFadeMilliseconds = 0.1;
 constexpr double maximumFadeMilliseconds = 1000.0 * cabinetImpulseLength / cabinetSampleRate;
 
 struct FittingSteps
@@ -77,5 +78,14 @@ Result fitImpulse(const ImpulseSource& source, const FittingSteps& steps, double
 // The fitted halves as a cabinet's samples.
 void fittedCabinetSamples(const FittedImpulse& fitted,
                           std::array<float, TolvaneData::cabinetSampleCount>& samples);
+
+// Whether steps change anything: any step on, or a channel other than the left.
+bool changesTheImport(const FittingSteps& steps);
+
+// The cabinet the import makes of the file at path with steps, matching the level to the factory
+// cabinets; fails as importCabinet does. With no step that changes the import, only the frames
+// the slot needs are decoded.
+Result importCabinet(const char* path, const FittingSteps& steps,
+                     std::array<float, TolvaneData::cabinetSampleCount>& samples);
 
 } // namespace Tolvane

@@ -51,10 +51,12 @@ SourcedCabinet CabinetSource::readCabinetFile(const juce::File& file, int32_t* i
     return sourced;
 }
 
-SourcedCabinet CabinetSource::fromFile(const juce::File& file)
+SourcedCabinet CabinetSource::fromFile(const juce::File& file, const Tolvane::FittingSteps& steps)
 {
     if (isCabinetFile(file))
     {
+        if (Tolvane::changesTheImport(steps))
+            return failed(SourcedCabinet::StepsOnCabinetFile);
         auto sourced = readCabinetFile(file);
         if (sourced.ok() && !hasOnlyFiniteSamples(sourced.cabinet))
             return failed(SourcedCabinet::NotFinite);
@@ -63,7 +65,8 @@ SourcedCabinet CabinetSource::fromFile(const juce::File& file)
     if (!file.existsAsFile())
         return failed(SourcedCabinet::NoSuchFile);
     SourcedCabinet sourced;
-    sourced.result = Tolvane::importCabinet(file.getFullPathName().toRawUTF8(), sourced.cabinet.samples);
+    sourced.result =
+        Tolvane::importCabinet(file.getFullPathName().toRawUTF8(), steps, sourced.cabinet.samples);
     if (!sourced.result.ok)
         return failed(SourcedCabinet::UnsupportedAudioFile, sourced.result);
     sourced.cabinet.name = file.getFileNameWithoutExtension().toStdString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CabinetImport/ImpulseFitting.h"
 #include "Core/Result.h"
 #include "DeviceData/TolvaneData.h"
 
@@ -26,6 +27,7 @@ struct SourcedCabinet
         UnreadableCabinetFile, // result says why
         NotFinite,             // a sample is NaN or infinite: it would reach the device's DSP
         UnsupportedAudioFile,  // result says why
+        StepsOnCabinetFile,    // fitting steps apply to WAV and AIFF files only
     };
 
     Problem problem = None;
@@ -43,8 +45,8 @@ bool isImportable(const juce::File& file);
 // Whether file is named as a cabinet file (.cab); the others are read as audio.
 bool isCabinetFile(const juce::File& file);
 
-// The cabinet import makes of file.
-SourcedCabinet fromFile(const juce::File& file);
+// The cabinet import makes of file, an audio file fitted by steps.
+SourcedCabinet fromFile(const juce::File& file, const Tolvane::FittingSteps& steps = {});
 // A cabinet file as it is, finite or not; index (may be null) receives its header's index.
 SourcedCabinet readCabinetFile(const juce::File& file, int32_t* index = nullptr);
 // The factory cabinets' menu names, by index.

@@ -1,5 +1,6 @@
 #include "DeviceData/TolvaneData.h"
 
+#include "Core/Utf8Text.h"
 #include "DeviceData/ByteOrder.h"
 
 #include <algorithm>
@@ -109,7 +110,10 @@ Result decodeGlobals(const uint8_t* data, size_t size, GlobalsMap& map)
 Result encodeCabinetName(const std::string& name, CabinetNameForm form, uint8_t* record)
 {
     std::memset(record, 0, cabinetNameRecordSize(form));
-    const size_t length = std::min(name.size(), cabinetNameMaxLength(form));
+    size_t length = std::min(name.size(), cabinetNameMaxLength(form));
+    // A cut inside a character would leave the device a name that is not UTF-8.
+    while (length > 0 && length < name.size() && (static_cast<uint8_t>(name[length]) & 0xC0) == 0x80)
+        --length;
     for (size_t i = 0; i < length; ++i)
         record[4 * i] = static_cast<uint8_t>(name[i]);
     return Result::success;
@@ -117,10 +121,11 @@ Result encodeCabinetName(const std::string& name, CabinetNameForm form, uint8_t*
 
 Result decodeCabinetName(const uint8_t* record, CabinetNameForm form, std::string& name)
 {
-    name.clear();
+    std::string bytes;
     const size_t limit = cabinetNameMaxLength(form);
     for (size_t i = 0; i < limit && record[4 * i] != 0; ++i)
-        name.push_back(static_cast<char>(record[4 * i]));
+        bytes.push_back(static_cast<char>(record[4 * i]));
+    name = textFromBytes(bytes, "Cabinet name");
     return Result::success;
 }
 

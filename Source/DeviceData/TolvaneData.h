@@ -113,10 +113,11 @@ Result encodeGlobals(const GlobalsMap& map, uint8_t* block);
 Result decodeGlobals(const uint8_t* data, size_t size, GlobalsMap& map);
 
 // Writes the name record of the form (cabinetNameRecordSize(form) bytes) into record; a longer
-// name is cut to the form's limit. Always succeeds.
+// name is cut to the form's limit, before the character that would cross it. Always succeeds.
 Result encodeCabinetName(const std::string& name, CabinetNameForm form, uint8_t* record);
 
-// Reads the name from a record of the form (cabinetNameRecordSize(form) bytes). Always succeeds.
+// Reads the name from a record of the form (cabinetNameRecordSize(form) bytes) as UTF-8 text (see
+// textFromBytes). Always succeeds.
 Result decodeCabinetName(const uint8_t* record, CabinetNameForm form, std::string& name);
 
 // The 4096-byte sample block: samples 0..1023 as little-endian floats. Always succeed.

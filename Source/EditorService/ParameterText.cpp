@@ -125,14 +125,20 @@ double steppedValue(const ParameterInfo& info, double value)
     return stepped + 0.0;
 }
 
-std::string choiceName(const ParameterInfo& info, double value)
+std::optional<size_t> choiceIndex(const ParameterInfo& info, double value)
 {
     if (!std::isfinite(value))
-        return {};
-    for (const auto& choice : info.choices)
-        if (static_cast<int64_t>(choice.value.value) == static_cast<int64_t>(value))
-            return choice.name;
-    return {};
+        return std::nullopt;
+    for (size_t i = 0; i < info.choices.size(); ++i)
+        if (static_cast<int64_t>(info.choices[i].value.value) == static_cast<int64_t>(value))
+            return i;
+    return std::nullopt;
+}
+
+std::string choiceName(const ParameterInfo& info, double value)
+{
+    const auto index = choiceIndex(info, value);
+    return index ? info.choices[*index].name : std::string();
 }
 
 std::string shownValue(const ParameterInfo& info, double value)

@@ -33,7 +33,10 @@ double valueStep(const ParameterInfo& info);
 // value clamped to the parameter's range and rounded to its step; never -0.
 double steppedValue(const ParameterInfo& info, double value);
 
-// The name of the first choice whose value has the same integer part as value; empty when none.
+// The place in the parameter's choices of the first one whose value has the same integer part as
+// value; none when none has.
+std::optional<size_t> choiceIndex(const ParameterInfo& info, double value);
+// The name of that choice; empty when none.
 std::string choiceName(const ParameterInfo& info, double value);
 // The value as shown: the choice's name for a choice parameter when one matches, otherwise the
 // number rounded to the step with the parameter's units ("50 %", "-3.5 dB"), never "-0.0".

@@ -27,19 +27,32 @@ TaskQueue::TaskQueue() : worker([this] { workerLoop(); }) {}
 
 TaskQueue::~TaskQueue()
 {
+    finish();
+}
+
+void TaskQueue::finish()
+{
     {
         std::lock_guard<std::mutex> guard(queueLock);
         running = false;
         cancelAllLocked();
     }
     wakeUp.notify_all();
-    worker.join();
+    if (worker.joinable())
+        worker.join();
 }
 
 void TaskQueue::addTask(Task::Body body, std::function<void()> onDone)
 {
     {
-        std::lock_guard<std::mutex> guard(queueLock);
+        std::unique_lock<std::mutex> guard(queueLock);
+        if (workerEnded)
+        {
+            guard.unlock();
+            if (onDone)
+                onDone();
+            return;
+        }
         tasks.emplace_back(std::move(body), std::move(onDone));
         // Once draining, nothing starts any more.
         if (!running)
@@ -70,7 +83,10 @@ void TaskQueue::workerLoop()
         if (tasks.empty())
         {
             if (!running)
+            {
+                workerEnded = true;
                 return;
+            }
             wakeUp.wait(guard);
             continue;
         }

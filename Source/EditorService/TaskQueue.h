@@ -37,8 +37,7 @@ public:
 
     // Starts the worker thread; throws std::system_error when it cannot.
     TaskQueue();
-    // Cancels everything, waits for the running body to return and runs the onDone of every task
-    // left; then ends the worker thread.
+    // finish().
     ~TaskQueue();
     TaskQueue(const TaskQueue&) = delete;
     TaskQueue& operator=(const TaskQueue&) = delete;
@@ -48,6 +47,10 @@ public:
     void addTask(Task::Body body, std::function<void()> onDone = {});
     // Marks every waiting task and the running one as cancelled. Removes nothing, waits for nothing.
     void cancelAll();
+    // Cancels everything, waits for the running body to return and runs the onDone of every task
+    // left; then ends the worker thread. A task added afterwards runs only its onDone, at once.
+    // Not from the worker thread.
+    void finish();
 
 private:
     void cancelAllLocked();
@@ -58,6 +61,7 @@ private:
     std::mutex queueLock;
     std::condition_variable wakeUp;
     bool running = true;
+    bool workerEnded = false;
     std::thread worker;
 };
 

@@ -1,6 +1,7 @@
 #include "UpdateCheck/UpdateChecker.h"
 
 #include "Core/Result.h"
+#include "GUIThread/GUIThread.h"
 #include "UpdateCheck/UpdateAlert.h"
 #include "UpdateCheck/UpdateAnswer.h"
 
@@ -20,13 +21,15 @@ public:
     {
     }
 
-    void presentIfAvailable(const std::weak_ptr<AlertPresenter>& self);
+    void presentIfAvailable();
     juce::AlertWindow* getAlert() const { return alert ? alert->window.get() : nullptr; }
+    GUIThread::Handle<AlertPresenter> handle() const { return anchor.handle(); }
 
 private:
     const std::shared_ptr<CheckState> state;
     const juce::String supportURL;
     std::unique_ptr<UpdateAlert> alert;
+    const GUIThread::Anchor<AlertPresenter> anchor{*this};
 };
 
 // What the check's thread shares with the application's side.
@@ -36,7 +39,7 @@ struct CheckState
     std::string updateCheckURL;
     int timeoutMs = 0;
     // Set before the thread starts, read-only afterwards.
-    std::weak_ptr<AlertPresenter> presenter;
+    GUIThread::Handle<AlertPresenter> presenter;
 
     std::mutex updateLock;
     bool updateAvailable = false; // guarded by updateLock
@@ -54,12 +57,7 @@ void reportNewerVersion(const std::shared_ptr<CheckState>& state)
     if (!state->applicationAlive)
         return;
     state->updateAvailable = true;
-    juce::MessageManager::callAsync(
-        [presenter = state->presenter]
-        {
-            if (const auto alive = presenter.lock())
-                alive->presentIfAvailable(presenter);
-        });
+    state->presenter.post([](AlertPresenter& presenter) { presenter.presentIfAvailable(); });
 }
 
 void runUpdateCheck(const std::shared_ptr<CheckState>& state)
@@ -79,7 +77,7 @@ void runUpdateCheck(const std::shared_ptr<CheckState>& state)
 }
 } // namespace
 
-void AlertPresenter::presentIfAvailable(const std::weak_ptr<AlertPresenter>& self)
+void AlertPresenter::presentIfAvailable()
 {
     {
         const std::lock_guard<std::mutex> lock(state->updateLock);
@@ -89,22 +87,21 @@ void AlertPresenter::presentIfAvailable(const std::weak_ptr<AlertPresenter>& sel
             return;
     }
     alert = std::make_unique<UpdateAlert>(supportURL);
-    alert->window->enterModalState(true, juce::ModalCallbackFunction::create(
-                                             [self](int)
-                                             {
-                                                 if (const auto alive = self.lock())
-                                                     alive->alert.reset();
-                                             }));
+    // The alert goes after its own callback has returned.
+    alert->window->enterModalState(
+        true, juce::ModalCallbackFunction::create(
+                  [self = handle()](int)
+                  { self.post([](AlertPresenter& presenter) { presenter.alert.reset(); }); }));
 }
 
 UpdateChecker::UpdateChecker(UpdateCheckSettings checkSettings, std::unique_ptr<HttpClient> http)
     : settings(std::move(checkSettings)), state(std::make_shared<CheckState>()),
-      presenter(std::make_shared<AlertPresenter>(state, juce::String(settings.supportURL)))
+      presenter(std::make_unique<AlertPresenter>(state, juce::String(settings.supportURL)))
 {
     state->http = std::move(http);
     state->updateCheckURL = settings.updateCheckURL;
     state->timeoutMs = settings.timeoutMs;
-    state->presenter = presenter;
+    state->presenter = presenter->handle();
 }
 
 UpdateChecker::~UpdateChecker()

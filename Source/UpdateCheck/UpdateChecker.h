@@ -14,10 +14,10 @@ struct CheckState;
 class AlertPresenter;
 
 // The once-per-run update check. start asks the version endpoint on a thread of its own, which
-// nothing waits for; a newer version reaches the GUI thread as a message and shows the "Update"
-// alert there, once. The thread shares only a state object with this one, and its message finds
-// the alert's owner through a weak reference: once this object is gone, a request still under way
-// ends without touching anything of the application. Constructor, start, destructor and the
+// nothing waits for; a newer version reaches the GUI thread as a message (GUIThread) and shows the
+// "Update" alert there, once. The thread shares only a state object with this one, and its message
+// reaches the alert's owner only while it exists: once this object is gone, a request still under
+// way ends without touching anything of the application. Constructor, start, destructor and the
 // observers: GUI thread.
 class UpdateChecker
 {
@@ -42,7 +42,7 @@ public:
 private:
     const UpdateCheckSettings settings;
     std::shared_ptr<CheckState> state;
-    std::shared_ptr<AlertPresenter> presenter;
+    std::unique_ptr<AlertPresenter> presenter;
     bool started = false;
 };
 

@@ -37,7 +37,8 @@ protected:
         launch.configHome = configHome.getFullPathName().toStdString();
         // An application started with the shipped options asks no update server.
         const juce::PropertiesFile::Options options = settingsOptions();
-        juce::PropertiesFile file(settingsFileLocation(options, configHome.getFullPathName()), options);
+        juce::PropertiesFile file(settingsFileLocation(options, configHome.getFullPathName().toStdString()),
+                                  options);
         file.setValue("checkForUpdates", false);
         ASSERT_TRUE(file.save());
     }

@@ -16,7 +16,7 @@ void earlierHandler(int)
 }
 } // namespace
 
-TEST(TerminationSignal, EachSigtermReachesTheGuiThreadAndTheEarlierHandlerComesBack)
+TEST(TerminationSignal, EachSigtermReachesTheGUIThreadAndTheEarlierHandlerComesBack)
 {
     struct sigaction earlier
     {
@@ -31,18 +31,18 @@ TEST(TerminationSignal, EachSigtermReachesTheGuiThreadAndTheEarlierHandlerComesB
     {
         const auto guiThread = std::this_thread::get_id();
         int calls = 0;
-        bool onGuiThread = true;
+        bool onGUIThread = true;
         TerminationSignal signal(
             [&]
             {
                 ++calls;
-                onGuiThread = onGuiThread && std::this_thread::get_id() == guiThread;
+                onGUIThread = onGUIThread && std::this_thread::get_id() == guiThread;
             });
         std::raise(SIGTERM);
         ASSERT_TRUE(dispatchUntil([&] { return calls == 1; }));
         std::raise(SIGTERM);
         ASSERT_TRUE(dispatchUntil([&] { return calls == 2; }));
-        EXPECT_TRUE(onGuiThread);
+        EXPECT_TRUE(onGUIThread);
         EXPECT_EQ(earlierHandlerCalls, 0);
     }
 

@@ -17,7 +17,8 @@ protected:
     void pointTheCheckAt(const std::string& url)
     {
         const juce::PropertiesFile::Options options = settingsOptions();
-        juce::PropertiesFile file(settingsFileLocation(options, configHome.getFullPathName()), options);
+        juce::PropertiesFile file(settingsFileLocation(options, configHome.getFullPathName().toStdString()),
+                                  options);
         file.setValue("checkForUpdates", true);
         file.setValue("updateCheckURL", juce::String(url));
         file.setValue("supportURL", "http://127.0.0.1:9/support/");
@@ -95,7 +96,8 @@ TEST_F(UpdateCheckStartUpTest, TurnedOffInTheSettingsTheEditorAsksNobody)
     pointTheCheckAt(server.url(checkPath));
     {
         const juce::PropertiesFile::Options options = settingsOptions();
-        juce::PropertiesFile file(settingsFileLocation(options, configHome.getFullPathName()), options);
+        juce::PropertiesFile file(settingsFileLocation(options, configHome.getFullPathName().toStdString()),
+                                  options);
         file.setValue("checkForUpdates", false);
         ASSERT_TRUE(file.save());
     }

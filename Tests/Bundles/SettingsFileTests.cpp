@@ -58,14 +58,16 @@ TEST(SettingsFile, LivesInTheXdgConfigFolderOrElseInDotConfig)
         {nullptr, "/tmp/home/.config/Lowrig Editor/Lowrig Editor.settings"},
         {"", "/tmp/home/.config/Lowrig Editor/Lowrig Editor.settings"},
         {"relative/dir", "/tmp/home/.config/Lowrig Editor/Lowrig Editor.settings"},
+        // Latin-1, not UTF-8.
+        {"/tmp/caf\xE9", "/tmp/home/.config/Lowrig Editor/Lowrig Editor.settings"},
     };
     // JUCE finds the home folder through HOME.
     ScopedEnvironment home("HOME", "/tmp/home");
     for (const Case& c : cases)
     {
-        const juce::String configHome = c.configHome != nullptr ? c.configHome : "";
+        const std::string configHome = c.configHome != nullptr ? c.configHome : "";
         EXPECT_EQ(settingsFileLocation(settingsOptions(), configHome).getFullPathName(),
                   juce::String(c.expected))
-            << (c.configHome != nullptr ? c.configHome : "(unset)");
+            << (c.configHome != nullptr ? std::to_string(configHome.size()) + " bytes" : "(unset)");
     }
 }

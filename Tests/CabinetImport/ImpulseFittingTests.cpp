@@ -3,7 +3,7 @@
 #include "CabinetImport/ImpulseAnalysis.h"
 #include "CabinetImport/ImpulseFitting.h"
 #include "CabinetImport/UserCabinetImporter.h"
-#include "FittingFixtures.h"
+#include "ImpulseFixtures.h"
 
 #include "BuiltInData/BuiltInData.h"
 #include "DataFiles/TolvaneDataFile.h"

@@ -1,7 +1,7 @@
 #include "CabinetImport/FactoryReference.h"
 #include "CabinetImport/FittingSteps.h"
 #include "CabinetImport/ImpulseFitting.h"
-#include "FittingFixtures.h"
+#include "ImpulseFixtures.h"
 
 #include "BuiltInData/BuiltInData.h"
 

@@ -91,6 +91,20 @@ TEST(CabinetFile, NameSegmentWithoutZeroEndsTheNameAtTheSegmentEnd)
     EXPECT_EQ(read.name, "");
 }
 
+TEST(CabinetFile, ANameThatIsNotUtf8IsReadWithAReplacementCharacterForEachBadSequence)
+{
+    DataFile file;
+    file.segments = {std::vector<uint8_t>(8192), nameSegment("ab\xE0\x80"
+                                                             "cd\xFF")};
+    const std::vector<uint8_t> bytes = bytesOf(dataFileText(file));
+    MemoryInputStream stream(bytes);
+    Cabinet read;
+    ASSERT_TRUE(readCabinetFile(stream, read).ok);
+    // As Python's bytes.decode("utf-8", "replace") reads the name.
+    EXPECT_EQ(read.name, "ab\xEF\xBF\xBD\xEF\xBF\xBD"
+                         "cd\xEF\xBF\xBD");
+}
+
 TEST(CabinetFile, LongerSampleSegmentUsesItsFirst8192Bytes)
 {
     DataFile file;

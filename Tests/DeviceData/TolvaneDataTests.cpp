@@ -143,6 +143,38 @@ TEST_P(CabinetNameForms, ShortNameRoundTrips)
     EXPECT_EQ(decoded, "Fridge 8x10");
 }
 
+TEST_P(CabinetNameForms, ANameThatIsNotUtf8DecodesWithAReplacementCharacterForEachBadSequence)
+{
+    const NameCase c = GetParam();
+    // "Bass", then 0xFF (no character starts with it) and 0xE0 0x80 (an overlong start).
+    const uint8_t bytes[] = {'B', 'a', 's', 's', 0xFF, 0xE0, 0x80, '!'};
+    std::vector<uint8_t> record(c.recordSize);
+    for (size_t i = 0; i < sizeof(bytes); ++i)
+        record[4 * i] = bytes[i];
+    std::string decoded;
+    testing::internal::CaptureStdout();
+    decodeCabinetName(record.data(), c.form, decoded);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(decoded, "Bass\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD!");
+}
+
+TEST_P(CabinetNameForms, ANameLongerThanTheLimitIsCutBeforeTheCharacterThatCrossesIt)
+{
+    const NameCase c = GetParam();
+    // Each "\xE2\x82\xAC" (U+20AC) takes three of the record's characters.
+    std::string name(c.limit - 1, 'x');
+    name += "\xE2\x82\xAC";
+    std::vector<uint8_t> record(c.recordSize);
+    encodeCabinetName(name, c.form, record.data());
+    std::string decoded;
+    decodeCabinetName(record.data(), c.form, decoded);
+    EXPECT_EQ(decoded, std::string(c.limit - 1, 'x'));
+    const std::string fits = std::string(c.limit - 3, 'x') + "\xE2\x82\xAC";
+    encodeCabinetName(fits + "y", c.form, record.data());
+    decodeCabinetName(record.data(), c.form, decoded);
+    EXPECT_EQ(decoded, fits);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, CabinetNameForms,
                          ::testing::Values(NameCase{CabinetNameForm::Long, 1024, 255},
                                            NameCase{CabinetNameForm::Short, 64, 15}),

@@ -173,6 +173,17 @@ TEST(TaskQueue, DestructionEndsABodyThatPollsItsCancelledFlag)
     EXPECT_EQ(journal.get(), (std::vector<std::string>{"A cancelled", "A done"}));
 }
 
+TEST(TaskQueue, ATaskAddedAfterFinishRunsOnlyItsOnDoneAtOnce)
+{
+    Journal journal;
+    TaskQueue queue;
+    queue.addTask(record(journal, "A"), recordDone(journal, "A"));
+    ASSERT_TRUE(awaitCondition([&] { return journal.size() == 2; }));
+    queue.finish();
+    queue.addTask(record(journal, "B"), recordDone(journal, "B"));
+    EXPECT_EQ(journal.get(), (std::vector<std::string>{"A", "A done", "B done"}));
+}
+
 TEST(TaskQueue, DestructionRunsTheOnDoneOfEveryWaitingTaskAndNoneOfTheirBodies)
 {
     Journal journal;

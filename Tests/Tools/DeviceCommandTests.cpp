@@ -92,6 +92,37 @@ TEST(DeviceCommands, InfoShowsVersionsTheNineParametersAndThreeCabinetsTheSameIn
         EXPECT_EQ((*cabinets)[slot].toString(), field(lines, "cabinet " + juce::String(slot)));
 }
 
+TEST(DeviceCommands, CabinetNamesThatAreNotUtf8AreShownWithAReplacementCharacterInTextAndValidJson)
+{
+    TempFolder temp;
+    const juce::File state = temp.file("device.state");
+    ASSERT_TRUE(juce::File(juce::String(std::getenv("LOWRIG_TEST_DATA")))
+                    .getChildFile("Names/simstate-cabinet-names-not-utf8-editor-heap-overflow.state")
+                    .copyFileTo(state));
+    const auto device = onDevice(temp, "state=" + state.getFullPathName().toStdString());
+    // The names the state file holds, as Python's bytes.decode("utf-8", "replace") gives them.
+    const std::string names[] = {"ab\xEF\xBF\xBD\xEF\xBF\xBD"
+                                 "cdefghijklmnopqrstuvwxyz0123456789ABCDEF",
+                                 "Bass\xEF\xBF\xBD", "Cab 3"};
+    const ToolRun text = runTool(temp.get(), {"device", "info"}, device);
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_NE(text.out.find("cabinet " + std::to_string(slot) + ": " + names[slot] + "\n"),
+                  std::string::npos)
+            << text.out;
+
+    const ToolRun json = runTool(temp.get(), {"device", "info", "--json"}, device);
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    juce::var parsed;
+    ASSERT_TRUE(juce::JSON::parse(juce::String(juce::CharPointer_UTF8(json.out.c_str())), parsed).wasOk())
+        << json.out;
+    const juce::Array<juce::var>* cabinets = parsed["cabinets"].getArray();
+    ASSERT_NE(cabinets, nullptr);
+    ASSERT_EQ(cabinets->size(), 3);
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ((*cabinets)[slot].toString().toStdString(), names[slot]);
+}
+
 TEST(DeviceCommands, ListShowsTheSimulatedDevice)
 {
     TempFolder temp;

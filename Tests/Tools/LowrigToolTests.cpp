@@ -228,6 +228,46 @@ TEST(LowrigTool, CabInfoShowsNameIndexPeakAndWithSamplesEverySample)
     EXPECT_EQ(lines(runTool(temp.get(), {"cab", "info", "boogie.cab"}).out).size(), 4);
 }
 
+TEST(LowrigTool, PathsThatAreNotUtf8AreRefusedAndNamesThatAreNotUtf8KeepAReplacementCharacter)
+{
+    TempFolder temp;
+    writeWav(temp.file("good.wav"), 48000, 2, 100);
+    // A Latin-1 file name: "caf\xE9.wav" is not UTF-8.
+    const std::string folder = temp.get().getFullPathName().toStdString();
+    const std::string latin1 = "caf\xE9.wav";
+    ASSERT_TRUE(temp.file("good.wav").copyFileTo(temp.file("latin1")));
+    ASSERT_EQ(std::rename((folder + "/latin1").c_str(), (folder + "/" + latin1).c_str()), 0);
+    // Gone before the folder is cleared: juce::File would read its name as UTF-8.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> removal(
+        new std::string(folder + "/" + latin1),
+        [](const std::string* file)
+        {
+            std::remove(file->c_str());
+            delete file;
+        });
+    for (const std::string& path : {latin1, folder + "//" + latin1})
+    {
+        SCOPED_TRACE(path == latin1 ? "relative" : "absolute, with //");
+        const ToolRun run = runTool(temp.get(), {"cab", "import", path, "out.cab"});
+        EXPECT_EQ(run.exitCode, 2);
+        expectOneErrorLine(run);
+        EXPECT_NE(run.err.find("is not UTF-8"), std::string::npos) << run.err;
+        EXPECT_FALSE(temp.file("out.cab").exists());
+    }
+
+    // The bytes of the name as Python's bytes.decode("utf-8", "replace") gives them.
+    ASSERT_EQ(runTool(temp.get(), {"cab", "import", "good.wav", "named.cab", "--name", "Bass\xFF"}).exitCode,
+              0);
+    EXPECT_EQ(readCabinet(temp.file("named.cab")).name, "Bass\xEF\xBF\xBD");
+    ASSERT_TRUE(juce::File(juce::String(std::getenv("LOWRIG_TEST_DATA")))
+                    .getChildFile("Names/cab-name-not-utf8-editor-heap-overflow.cab")
+                    .copyFileTo(temp.file("found.cab")));
+    const ToolRun info = runTool(temp.get(), {"cab", "info", "found.cab"});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(info.out.substr(0, info.out.find('\n')), "name: ab\xEF\xBF\xBD\xEF\xBF\xBD"
+                                                       "cdefghijklmnopqrstuvwxyz0123456789ABCDEF");
+}
+
 TEST(LowrigTool, AudioInfoShowsTheReadersViewAndTheDecodedSamples)
 {
     TempFolder temp;

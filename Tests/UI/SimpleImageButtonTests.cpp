@@ -1,4 +1,5 @@
 #include "SyntheticMouse.h"
+#include "UI/Widgets/ElidedText.h"
 #include "UI/Widgets/SimpleLabel.h"
 #include "UI/Widgets/SimpleTextButton.h"
 
@@ -157,4 +158,61 @@ TEST_F(SimpleImageButtonTest, LabelShowsItsText)
     EXPECT_EQ(label.getText(), "Editor Version");
     EXPECT_GT(pixelsNear(label.createComponentSnapshot(label.getLocalBounds()), juce::Colour(0xffcccccc)),
               10);
+}
+
+TEST(ElidedText, ALongTextEndsInAnEllipsisAtTheLongestStartThatFits)
+{
+    const juce::Font font(14.0f);
+    const juce::String ellipsis(juce::CharPointer_UTF8("\xe2\x80\xa6"));
+    const juce::String name("A Very Long Cabinet Name Of A Famous Studio Room");
+    EXPECT_EQ(elidedText("Basement 4x10", font, 300.0f), "Basement 4x10");
+    EXPECT_EQ(elidedText(name, font, font.getStringWidthFloat(name)), name);
+
+    for (const float width : {40.0f, 120.0f, 200.0f})
+    {
+        const auto shown = elidedText(name, font, width);
+        ASSERT_TRUE(shown.endsWith(ellipsis)) << shown;
+        EXPECT_LE(font.getStringWidthFloat(shown), width) << shown;
+        const auto kept = shown.dropLastCharacters(1);
+        EXPECT_TRUE(name.startsWith(kept)) << shown;
+        const auto oneMore = name.substring(0, kept.length() + 1).trimEnd() + ellipsis;
+        EXPECT_TRUE(oneMore == shown || font.getStringWidthFloat(oneMore) > width) << shown;
+    }
+    EXPECT_EQ(elidedText(name, font, 2.0f), ellipsis);
+}
+
+TEST_F(SimpleImageButtonTest, ALongTextStaysOnOneLineInsideItsInsets)
+{
+    SimpleImageButton selector{{}, {}};
+    selector.setBounds(0, 0, 160, 28);
+    selector.setFont(juce::Font(14.0f));
+    selector.setTextColours(juce::Colours::white, juce::Colours::white);
+    selector.setTextInsets({0, 8, 0, 24});
+    selector.setText("A Very Long Cabinet Name Of A Famous Studio Room");
+    const auto image = selector.createComponentSnapshot(selector.getLocalBounds());
+
+    EXPECT_EQ(pixelsNear(image.getClippedImage({136, 0, 24, 28}), juce::Colours::white), 0)
+        << "the text keeps off the arrow's place";
+    EXPECT_EQ(pixelsNear(image.getClippedImage({0, 0, 160, 5}), juce::Colours::white), 0);
+    EXPECT_EQ(pixelsNear(image.getClippedImage({0, 23, 160, 5}), juce::Colours::white), 0)
+        << "one line, in the middle";
+    EXPECT_GT(pixelsNear(image.getClippedImage({8, 0, 128, 28}), juce::Colours::white), 50);
+    EXPECT_EQ(selector.getText(), "A Very Long Cabinet Name Of A Famous Studio Room")
+        << "the whole name stays the button's text";
+}
+
+TEST_F(SimpleImageButtonTest, ADropTargetIsFramedInTheSkinsAccent)
+{
+    SimpleImageButton selector{{}, {}};
+    selector.setBounds(0, 0, 160, 28);
+    const auto edge = [&]
+    {
+        return selector.createComponentSnapshot(selector.getLocalBounds()).getPixelAt(80, 1);
+    };
+    EXPECT_EQ(edge().getAlpha(), 0);
+    selector.setDropTarget(true);
+    EXPECT_TRUE(selector.isDropTarget());
+    EXPECT_EQ(edge().getRed(), 0xe3);
+    selector.setDropTarget(false);
+    EXPECT_EQ(edge().getAlpha(), 0);
 }

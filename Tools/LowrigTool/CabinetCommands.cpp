@@ -1,7 +1,8 @@
-// cab import and cab info.
+// cab import and cab info (cab response has a file of its own).
 
 #include "CabinetLoading.h"
 #include "DataFiles/TolvaneDataFile.h"
+#include "FittingOptions.h"
 #include "ToolCommand.h"
 
 #include <algorithm>
@@ -20,10 +21,13 @@ int importCabinetFile(const Arguments& arguments, std::FILE*)
     int32_t slot = 0;
     if (!parseSlot(arguments.value("slot", "0"), slot))
         return fail("--slot must be 0, 1 or 2");
+    FittingSteps steps;
+    if (!parseFittingSteps(arguments, steps))
+        return exitUsage;
 
     // As in the editor: a cabinet text file is taken as it is, anything else is decoded as audio.
     Cabinet cabinet;
-    if (!loadCabinetForImport(source, cabinet))
+    if (!loadCabinetForImport(source, steps, cabinet))
         return exitFailure;
     cabinet.name = arguments.value("name", cabinet.name);
 
@@ -59,21 +63,19 @@ int showCabinetInfo(const Arguments& arguments, std::FILE* out)
 
 std::vector<ToolCommand> cabinetCommands()
 {
+    static const std::string importDetails =
+        std::string(
+            "Converts the file to 48 kHz exactly as the editor's import does and writes the first 1024\n"
+            "samples of the left channel to the first half, of the right channel to the second half.\n"
+            "The fitting steps change the first half, which the device plays; each is off unless\n"
+            "given. A .cab input is read as a cabinet file instead.\n"
+            "  --slot N       header index of the written file: 0, 1 or 2 (default 0)\n"
+            "  --name NAME    cabinet name (default: the input's file name without extension)\n") +
+        fittingHelp + "An existing OUT.cab is replaced only when the whole file was written.";
     return {
-        {"cab",
-         "import",
-         "AUDIO OUT.cab [--slot N] [--name NAME]",
-         "import a WAV or AIFF impulse response as a cabinet file",
-         "Converts the file to 48 kHz exactly as the editor's import does and writes the first 1024\n"
-         "samples of the left channel to the first half, of the right channel to the second half.\n"
-         "A .cab input is read as a cabinet file instead.\n"
-         "  --slot N     header index of the written file: 0, 1 or 2 (default 0)\n"
-         "  --name NAME  cabinet name (default: the input's file name without extension)\n"
-         "An existing OUT.cab is replaced only when the whole file was written.",
-         {"slot", "name"},
-         {},
-         2,
-         importCabinetFile},
+        {"cab", "import", "AUDIO OUT.cab [--slot N] [--name NAME] [fitting steps]",
+         "import a WAV or AIFF impulse response as a cabinet file", importDetails.c_str(),
+         withFitting({"slot", "name"}, fittingValueOptions), fittingFlags, 2, importCabinetFile},
         {"cab",
          "info",
          "FILE.cab [--samples]",
@@ -84,5 +86,6 @@ std::vector<ToolCommand> cabinetCommands()
          {"samples"},
          1,
          showCabinetInfo},
+        cabinetResponseCommand(),
     };
 }

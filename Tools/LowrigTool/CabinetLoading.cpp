@@ -28,6 +28,9 @@ bool reported(const SourcedCabinet& sourced, const juce::File& file)
     case SourcedCabinet::NotFinite:
         fail("cannot import " + path + ": it holds samples that are not finite numbers");
         break;
+    case SourcedCabinet::StepsOnCabinetFile:
+        fail("cannot fit " + path + ": the fitting steps apply to WAV and AIFF files, not to a cabinet file");
+        break;
     case SourcedCabinet::UnsupportedAudioFile:
         fail("cannot import " + path + ": not a supported WAV or AIFF file (" + sourced.result.message + ")");
         break;
@@ -45,9 +48,9 @@ bool readCabinet(const juce::File& file, Cabinet& cabinet, int32_t* index)
     return true;
 }
 
-bool loadCabinetForImport(const juce::File& source, Cabinet& cabinet)
+bool loadCabinetForImport(const juce::File& source, const FittingSteps& steps, Cabinet& cabinet)
 {
-    const auto sourced = Commands::CabinetSource::fromFile(source);
+    const auto sourced = Commands::CabinetSource::fromFile(source, steps);
     if (!reported(sourced, source))
         return false;
     cabinet = sourced.cabinet;

@@ -4,12 +4,14 @@
 #include "Bundles/IOUtils.h"
 #include "Bundles/SafetyBackups.h"
 #include "Bundles/SettingsFile.h"
+#include "CabinetImport/AudioFileWriter.h"
 #include "CabinetLoading.h"
 #include "Commands/FirmwareSource.h"
 #include "Commands/SafeRestore.h"
 #include "DataFiles/TolvaneDataFile.h"
 #include "DeviceSession.h"
 #include "EditorService/ParameterText.h"
+#include "FittingOptions.h"
 #include "JsonText.h"
 #include "ProgressDisplay.h"
 #include "ToolCommand.h"
@@ -420,8 +422,7 @@ int restoreDevice(const Arguments& arguments, std::FILE*)
     auto progress = std::make_shared<ProgressDisplay>("restore");
     const Commands::SafeRestore::SafetyBackup safetyBackup = {
         !arguments.has("no-safety-backup"),
-        Lowrig::safetyBackupsFolder(settingsFileLocation(
-            settingsOptions(), juce::String::fromUTF8(launchOptions().configHome.c_str())))};
+        Lowrig::safetyBackupsFolder(settingsFileLocation(settingsOptions(), launchOptions().configHome))};
     if (!Commands::SafeRestore::start(service, archive, safetyBackup,
                                       restoreCallbacks(outcome, progress, session))
              .ok)
@@ -464,8 +465,11 @@ int sendCabinet(const Arguments& arguments, std::FILE*)
     int32_t slot = 0;
     if (!parseSlot(arguments.positional(0), slot))
         return failUsage("SLOT must be 0, 1 or 2");
+    FittingSteps steps;
+    if (!parseFittingSteps(arguments, steps))
+        return exitUsage;
     Cabinet cabinet;
-    if (!loadCabinetForImport(fileFromArgument(arguments.positional(1)), cabinet))
+    if (!loadCabinetForImport(fileFromArgument(arguments.positional(1)), steps, cabinet))
         return exitFailure;
     cabinet.name = arguments.value("name", cabinet.name);
 
@@ -498,6 +502,10 @@ int getCabinet(const Arguments& arguments, std::FILE*)
     if (!parseSlot(arguments.positional(0), slot))
         return failUsage("SLOT must be 0, 1 or 2");
     const juce::File target = fileFromArgument(arguments.positional(1));
+    AudioFileType audioType = AudioFileType::Wav;
+    const bool asAudio = audioFileTypeOf(target.getFileName().toStdString(), audioType);
+    if (!asAudio && !target.hasFileExtension("cab"))
+        return failUsage("FILE must end in .cab, .wav, .aif or .aiff");
     DeviceSession session;
     if (const int status = openDevice(session, arguments))
         return status;
@@ -509,6 +517,8 @@ int getCabinet(const Arguments& arguments, std::FILE*)
     {
         if (item.slot != slot)
             continue;
+        if (asAudio)
+            return writeOutputFile(target, encodePlayedHalf(item.cabinet, audioType)) ? 0 : exitFailure;
         VectorOutputStream bytes;
         const Result encoded = writeCabinetFile(item.cabinet, slot, bytes);
         if (!encoded.ok)
@@ -643,13 +653,15 @@ std::vector<ToolCommand> deviceCommands()
         "  --no-safety-backup  write without saving the device's state first\n" +
         device;
     static const std::string cabSendDetails =
-        "Imports FILE as the window does (a .cab file as it is, WAV or AIFF converted to 48 kHz)\n"
-        "and writes it to cabinet slot SLOT (0, 1 or 2).\n"
+        "Imports FILE as the window does (a .cab file as it is, WAV or AIFF converted to 48 kHz and\n"
+        "fitted by the steps given) and writes it to cabinet slot SLOT (0, 1 or 2).\n"
         "  --name NAME    the cabinet's name (default: from the file)\n" +
-        device;
+        std::string(fittingHelp) + device;
     static const std::string cabGetDetails =
-        "Reads cabinet slot SLOT (0, 1 or 2) and writes it as a cabinet file, replacing an existing\n"
-        "file only when the whole file was written.\n" +
+        "Reads cabinet slot SLOT (0, 1 or 2) and writes it, by FILE's extension, as a cabinet file\n"
+        "(.cab), or as the 1024 samples the device plays: a mono 32-bit float file at 48 kHz, WAV\n"
+        "(.wav) or AIFF (.aif, .aiff; in its AIFF-C form, the one that holds floats). An existing\n"
+        "file is replaced only when the whole file was written.\n" +
         device;
     static const std::string firmwareDetails =
         "Sends the DSP firmware image of FILE.ldr, then waits for the device to restart and reads it\n"
@@ -714,19 +726,13 @@ std::vector<ToolCommand> deviceCommands()
          {"no-safety-backup"},
          1,
          restoreDevice},
-        {"device",
-         "cab send",
-         "SLOT FILE [--name NAME] [--device PATH]",
-         "import a cabinet into a slot",
-         cabSendDetails.c_str(),
-         {"device", "name"},
-         {},
-         2,
-         sendCabinet},
+        {"device", "cab send", "SLOT FILE [--name NAME] [fitting steps] [--device PATH]",
+         "import a cabinet into a slot", cabSendDetails.c_str(),
+         withFitting({"device", "name"}, fittingValueOptions), fittingFlags, 2, sendCabinet},
         {"device",
          "cab get",
-         "SLOT FILE.cab [--device PATH]",
-         "save a slot's cabinet as a cabinet file",
+         "SLOT FILE.cab|FILE.wav|FILE.aiff [--device PATH]",
+         "save a slot's cabinet as a cabinet file or as audio",
          cabGetDetails.c_str(),
          {"device"},
          {},

@@ -1,11 +1,13 @@
 #include "JsonText.h"
 
+#include "Core/Utf8Text.h"
+
 #include <cstdio>
 
-std::string jsonString(const std::string& text)
+std::string jsonString(const std::string& bytes)
 {
     std::string quoted = "\"";
-    for (const char c : text)
+    for (const char c : Tolvane::textFromBytes(bytes, "JSON text"))
     {
         if (c == '"' || c == '\\')
             quoted += std::string("\\") + c;

@@ -1,6 +1,7 @@
 #include "ToolCommand.h"
 
 #include "Bundles/FileReplacement.h"
+#include "Bundles/JuceText.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ int failUsage(const std::string& message)
 
 juce::File fileFromArgument(const std::string& path)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path.c_str()));
+    return juce::File::getCurrentWorkingDirectory().getChildFile(Lowrig::juceText(path, "Path"));
 }
 
 bool writeOutputFile(const juce::File& target, const std::vector<uint8_t>& bytes)

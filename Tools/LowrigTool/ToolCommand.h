@@ -48,6 +48,7 @@ bool writeOutputFile(const juce::File& target, const std::vector<uint8_t>& bytes
 
 // The commands of each group.
 std::vector<ToolCommand> cabinetCommands();
+ToolCommand cabinetResponseCommand();
 std::vector<ToolCommand> audioCommands();
 std::vector<ToolCommand> bundleCommands();
 std::vector<ToolCommand> factoryCommands();

@@ -2,6 +2,8 @@
 
 #include "ToolCommand.h"
 
+#include "Core/Utf8Text.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -78,9 +80,35 @@ size_t matchedNameWords(const ToolCommand& command, const std::vector<std::strin
     return static_cast<size_t>(name.size());
 }
 
-int runCommand(const std::vector<std::string>& words, std::FILE* out)
+// Paths and every other word must be UTF-8 (juce::File would misread them, and its normalisation
+// of such a path with "//" in it never ends); a cabinet's --name is a name, which keeps its bad
+// bytes as U+FFFD. Fails with a message on the first word that is not UTF-8.
+bool checkWordsAreText(std::vector<std::string>& words)
+{
+    for (size_t i = 0; i < words.size(); ++i)
+    {
+        if (words[i] == "--name" && i + 1 < words.size())
+        {
+            ++i;
+            words[i] = Tolvane::textFromBytes(words[i], "Cabinet name");
+        }
+        else if (words[i].compare(0, 7, "--name=") == 0)
+            words[i] = Tolvane::textFromBytes(words[i], "Cabinet name");
+        else if (!Tolvane::isUtf8(words[i]))
+        {
+            failUsage("'" + Tolvane::textFromBytes(words[i], "Argument") +
+                      "' is not UTF-8: paths and arguments are taken as UTF-8 text");
+            return false;
+        }
+    }
+    return true;
+}
+
+int runCommand(std::vector<std::string> words, std::FILE* out)
 {
     const std::vector<ToolCommand> commands = allCommands();
+    if (!checkWordsAreText(words))
+        return exitUsage;
     if (words.empty())
         return failUsage("missing command (see: lowrig-tool --help)");
     if (words[0] == "--help" || words[0] == "help")

@@ -26,8 +26,12 @@ void AlertQueue::askError(const juce::String& message, const juce::String& first
 void AlertQueue::add(Alert alert)
 {
     waiting.push_back(std::move(alert));
-    if (window == nullptr)
-        showNext();
+    if (window != nullptr)
+        return;
+    focusBefore = juce::Component::getCurrentlyFocusedComponent();
+    if (focusBefore == nullptr)
+        focusBefore = juce::TopLevelWindow::getActiveTopLevelWindow();
+    showNext();
 }
 
 void AlertQueue::showNext()
@@ -56,6 +60,16 @@ void AlertQueue::dismissed(const std::function<void()>& answer)
     window.reset();
     // Alerts raised before this one was answered come before any that its answer raises.
     showNext();
+    if (window == nullptr)
+        returnFocus();
     if (answer)
         answer();
+}
+
+void AlertQueue::returnFocus()
+{
+    auto* component = focusBefore.getComponent();
+    focusBefore = nullptr;
+    if (component != nullptr && component->isShowing())
+        component->grabKeyboardFocus();
 }

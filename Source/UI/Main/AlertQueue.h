@@ -9,7 +9,10 @@
 // The window's "Error" alerts (warning icon), one at a time in the order they were raised. An
 // alert opens without a modal loop of its own and the call that raises it returns at once: JUCE
 // 7.0.5's Linux event loop is not re-entrant, and a loop nested in one of its callbacks can leave
-// a later quit unnoticed until some other event arrives. GUI thread only.
+// a later quit unnoticed until some other event arrives. When the last alert closes, the keyboard
+// focus goes back to the component that had it when the first one opened (or to the window that
+// was active then), so that the window's next focus event does not move it away from where the
+// user clicks next. GUI thread only.
 class AlertQueue
 {
 public:
@@ -36,9 +39,11 @@ private:
     void showNext();
     // Closes the open alert and shows the next; then runs answer, the pressed button's, if any.
     void dismissed(const std::function<void()>& answer);
+    void returnFocus();
 
     std::deque<Alert> waiting;
     std::unique_ptr<juce::AlertWindow> window;
+    juce::Component::SafePointer<juce::Component> focusBefore;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(AlertQueue)
     JUCE_DECLARE_NON_COPYABLE(AlertQueue)

@@ -1,6 +1,7 @@
 #include "UI/Main/CommandFlows.h"
 
 #include "Bundles/BackupArchive.h"
+#include "Bundles/JuceText.h"
 #include "Bundles/SafetyBackups.h"
 #include "Commands/CabinetSource.h"
 #include "Commands/FirmwareSource.h"
@@ -36,21 +37,18 @@ CommandFlows::CommandFlows(juce::PropertiesFile* settingsFile, LowrigEditorServi
       builtInFirmwareAllowed(options.builtInFirmwareAllowed),
       backupsFolder(options.backupsFolder != juce::File() ? options.backupsFolder
                                                           : defaultBackupsFolder(settingsFile)),
-      callbackGuard(std::make_shared<CallbackGuard<CommandFlows>>(*this))
+      anchor(*this)
 {
 }
 
-CommandFlows::~CommandFlows()
-{
-    callbackGuard->close();
-}
+CommandFlows::~CommandFlows() = default;
 
 LowrigEditorService::ProgressFunction CommandFlows::progressReporter()
 {
     window.reportProgress(0.0);
-    return [guard = callbackGuard](double progress)
+    return [flows = anchor.handle()](double progress)
     {
-        guard->run([progress](CommandFlows& flows) { flows.window.reportProgress(progress); });
+        flows.post([progress](CommandFlows& target) { target.window.reportProgress(progress); });
     };
 }
 
@@ -70,10 +68,10 @@ std::function<void(const juce::File&)> CommandFlows::logSafetyBackup()
 
 std::function<void(const Tolvane::Result&)> CommandFlows::safetyBackupFailure()
 {
-    return [guard = callbackGuard](const Tolvane::Result& result)
+    return [flows = anchor.handle()](const Tolvane::Result& result)
     {
         logMessage(Tolvane::Error, "Failed to save safety backup: %s", result.message);
-        guard->run([](CommandFlows& flows) { flows.window.showError("Failed to save safety backup"); });
+        flows.post([](CommandFlows& target) { target.window.showError("Failed to save safety backup"); });
     };
 }
 
@@ -92,7 +90,7 @@ void CommandFlows::chooseBackupTarget()
 
 void CommandFlows::startBackup(const juce::File& target)
 {
-    const auto done = [guard = callbackGuard, target](const LowrigArchive& archive)
+    const auto done = [flows = anchor.handle(), target](const LowrigArchive& archive)
     {
         // Written even when the window has gone meanwhile: the device was read completely.
         if (Lowrig::writeBackupBundle(archive, target).ok)
@@ -101,7 +99,7 @@ void CommandFlows::startBackup(const juce::File& target)
             return;
         }
         TOLVANE_ERROR("Failed to save archive");
-        guard->run([](CommandFlows& flows) { flows.window.showError("Failed to save archive"); });
+        flows.post([](CommandFlows& alive) { alive.window.showError("Failed to save archive"); });
     };
     if (!service.beginBackup(progressReporter(), done).ok)
     {
@@ -136,13 +134,9 @@ Commands::SafeRestore::Callbacks CommandFlows::restoreCallbacks()
     callbacks.safetyBackupSaved = logSafetyBackup();
     callbacks.safetyBackupFailed = safetyBackupFailure();
     callbacks.ended =
-        [guard = callbackGuard](const Commands::SafeRestore::Report& report, const juce::File& file)
+        [flows = anchor.handle()](const Commands::SafeRestore::Report& report, const juce::File& file)
     {
-        guard->run(
-            [&](CommandFlows& flows) {
-                flows.window.postToMessageThread([&flows, report, file]
-                                                 { flows.restoreEnded(report, file); });
-            });
+        flows.post([report, file](CommandFlows& target) { target.restoreEnded(report, file); });
     };
     return callbacks;
 }
@@ -166,7 +160,8 @@ void CommandFlows::restoreEnded(const LowrigEditorService::RestoreReport& report
     }
     TOLVANE_ERROR("Restore failed");
     juce::String message = "The restore stopped before it was complete.\nWritten to the device: " +
-                           juce::String(LowrigEditorService::describeWritten(report)) + ".";
+                           Lowrig::juceText(LowrigEditorService::describeWritten(report), "Restore report") +
+                           ".";
     if (!chosen(safetyBackup))
     {
         alerts.showError(message);

@@ -2,8 +2,8 @@
 
 #include "Commands/SafeRestore.h"
 #include "EditorService/LowrigEditorService.h"
+#include "GUIThread/GUIThread.h"
 #include "UI/Main/AlertQueue.h"
-#include "UI/Main/CallbackGuard.h"
 #include "UI/Main/FileDialogs.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -28,7 +28,7 @@ struct CommandOptions
 // safety backup and put-back, firmware update, cabinet import from a file or the factory.
 //
 // Threads: GUI thread. The tasks' callbacks run on the service's worker thread and reach the flows
-// only through callbackGuard, which the destructor closes.
+// only on the GUI thread, through a handle of anchor, while the flows exist.
 class CommandFlows
 {
 public:
@@ -38,8 +38,6 @@ public:
         std::function<void(double)> reportProgress;
         // Queues an error alert with message.
         std::function<void(const char* message)> showError;
-        // Runs a function on the GUI thread in the window's next update pass.
-        std::function<void(std::function<void()>)> postToMessageThread;
     };
 
     // settings (may be null), service and alerts are not owned and must outlive the flows.
@@ -81,8 +79,8 @@ private:
     std::unique_ptr<FileDialogs> fileDialogs;
     const bool builtInFirmwareAllowed;
     const juce::File backupsFolder;
-    // Closed first by the destructor: no worker callback reaches the flows after that.
-    const std::shared_ptr<CallbackGuard<CommandFlows>> callbackGuard;
+    // The tasks' callbacks reach the flows through it, on the GUI thread, while they exist.
+    const GUIThread::Anchor<CommandFlows> anchor;
 
     JUCE_DECLARE_NON_COPYABLE(CommandFlows)
 };

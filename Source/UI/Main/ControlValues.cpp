@@ -1,22 +1,27 @@
 #include "UI/Main/ControlValues.h"
 
+#include "Bundles/JuceText.h"
 #include "EditorService/ParameterText.h"
 
 using Lowrig::ParameterInfo;
 
 juce::String displayText(const ParameterInfo& info, double value)
 {
-    return juce::String::fromUTF8(Lowrig::shownValue(info, value).c_str());
+    return Lowrig::juceText(Lowrig::shownValue(info, value), "Parameter value");
+}
+
+juce::String choiceText(const ParameterInfo& info, double value)
+{
+    const auto index = Lowrig::choiceIndex(info, value);
+    return index ? Lowrig::juceText(info.choices[*index].name, "Choice name") : juce::String();
 }
 
 juce::PopupMenu choiceMenu(const ParameterInfo& info, double currentValue)
 {
     juce::PopupMenu menu;
+    const auto current = Lowrig::choiceIndex(info, currentValue);
     for (size_t i = 0; i < info.choices.size(); ++i)
-    {
-        const auto& choice = info.choices[i];
-        const auto current = static_cast<int64_t>(choice.value.value) == static_cast<int64_t>(currentValue);
-        menu.addItem(static_cast<int>(i) + 1, juce::String::fromUTF8(choice.name.c_str()), true, current);
-    }
+        menu.addItem(static_cast<int>(i) + 1, Lowrig::juceText(info.choices[i].name, "Choice name"), true,
+                     current == i);
     return menu;
 }

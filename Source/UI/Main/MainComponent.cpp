@@ -2,12 +2,14 @@
 
 #include "UI/Main/MainComponent.h"
 
+#include "Bundles/JuceText.h"
 #include "UI/Main/StatusPresentation.h"
 #include "UI/Overlay/OverlayComponent.h"
 #include "UI/Skin/SkinImages.h"
 #include "UI/Widgets/DragBar.h"
 #include "UI/Widgets/HoverTooltips.h"
 #include "UI/Widgets/PaintAdapter.h"
+#include "UI/Widgets/SimpleImageButton.h"
 #include "UI/Widgets/SimpleLabel.h"
 #include "UI/Widgets/SkinLookAndFeel.h"
 #include "UI/Widgets/StaticImage.h"
@@ -33,10 +35,11 @@ juce::Font plainFont(float height)
     return juce::Font(height, juce::Font::plain);
 }
 
-// Tab visits the controls in reading order: the title bar, the upper controls, the slot rows.
-const char* const focusOrder[] = {"menu", "maximise", "minimise", "close",   "519", "512",
-                                  "520",  "518",      "517",      "516",     "515", "cabinet2",
-                                  "514",  "cabinet1", "513",      "cabinet0"};
+// Tab visits the controls in reading order: MENU, the upper controls, the slot rows; the window's
+// own buttons come last.
+const char* const focusOrder[] = {"menu",     "519",      "512",      "520",  "518",      "517",
+                                  "516",      "515",      "cabinet2", "514",  "cabinet1", "513",
+                                  "cabinet0", "maximise", "minimise", "close"};
 } // namespace
 
 MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService,
@@ -45,6 +48,8 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
 {
     setLookAndFeel(skinLook.get());
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+    // The window gives the focus here when it opens, so that the first Tab reaches the first control.
+    setWantsKeyboardFocus(true);
 
     // Built first, added last, so that it covers everything built in between.
     auto newOverlay = std::make_unique<OverlayComponent>();
@@ -112,14 +117,13 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
 
     overlay = addDecoration(newOverlay.release(), Skin::overlay);
     status = std::make_unique<StatusView>(*service, *overlay, *menuButton, *statusLine);
-    flows = std::make_unique<CommandFlows>(
-        settings, *service, alerts, std::move(options),
-        CommandFlows::Window{[this](double progress) { reportProgress(progress); },
-                             [this](const char* message) { setError("%s", message); },
-                             [this](std::function<void()> function)
-                             {
-                                 postToMessageThread(std::move(function));
-                             }});
+    flows = std::make_unique<CommandFlows>(settings, *service, alerts, std::move(options),
+                                           CommandFlows::Window{[this](double progress)
+                                                                { reportProgress(progress); },
+                                                                [this](const char* message)
+                                                                {
+                                                                    setError("%s", message);
+                                                                }});
     for (juce::Component* child : std::initializer_list<juce::Component*>{overlay, dragBar, close, minimise,
                                                                           maximise, menuButton, statusLine})
         child->toFront(false);
@@ -151,7 +155,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
             std::lock_guard<std::mutex> guard(pendingLock);
             pendingValues[id] = value;
         }
-        triggerAsyncUpdate();
+        requestUpdatePass();
     };
 
     applyFocusOrder();
@@ -164,9 +168,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
 
 MainComponent::~MainComponent()
 {
-    flows.reset();
     service->removeListener(this);
-    cancelPendingUpdate();
     tooltips.reset();
     setLookAndFeel(nullptr);
 }
@@ -180,6 +182,23 @@ void MainComponent::applyFocusOrder()
             child->setWantsKeyboardFocus(true);
             child->setExplicitFocusOrder(order++);
         }
+}
+
+bool MainComponent::keyPressed(const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress('q', juce::ModifierKeys::commandModifier, 0))
+    {
+        if (auto* close = dynamic_cast<SimpleImageButton*>(findChildWithID("close")); close && close->onClick)
+            close->onClick();
+        return true;
+    }
+    if (key.getKeyCode() != juce::KeyPress::tabKey || !hasKeyboardFocus(false))
+        return false;
+    // Moving on from the last control reaches the first; moving back from the first, the last.
+    const auto forwards = !key.getModifiers().isShiftDown();
+    if (auto* from = findChildWithID(forwards ? focusOrder[std::size(focusOrder) - 1] : focusOrder[0]))
+        from->moveKeyboardFocusToSibling(forwards);
+    return true;
 }
 
 void MainComponent::setDeviceNotice(DeviceNotice notice)
@@ -213,7 +232,7 @@ void MainComponent::markDirty(int32_t kinds)
         std::lock_guard<std::mutex> guard(pendingLock);
         dirtyFlags |= kinds;
     }
-    triggerAsyncUpdate();
+    requestUpdatePass();
 }
 
 void MainComponent::reportProgress(double progress)
@@ -223,7 +242,7 @@ void MainComponent::reportProgress(double progress)
         progressValue = progress;
         dirtyFlags |= StatusDirty;
     }
-    triggerAsyncUpdate();
+    requestUpdatePass();
 }
 
 bool MainComponent::setParameter(LowrigParamID id, const ParameterValue& value)
@@ -245,16 +264,25 @@ void MainComponent::setError(const char* format, ...)
         std::vsnprintf(buffer, sizeof(buffer), format, arguments);
         va_end(arguments);
     }
-    postToMessageThread([this, message = juce::String::fromUTF8(buffer)] { alerts.showError(message); });
+    postToMessageThread([this, message = Lowrig::juceText(buffer, "Error message")]
+                        { alerts.showError(message); });
 }
 
 void MainComponent::postToMessageThread(std::function<void()> function)
 {
-    {
-        std::lock_guard<std::mutex> guard(pendingLock);
-        pendingCalls.push_back(std::move(function));
-    }
-    triggerAsyncUpdate();
+    anchor.post([function = std::move(function)](MainComponent&) { function(); });
+}
+
+void MainComponent::requestUpdatePass()
+{
+    if (updatePassPosted.exchange(true))
+        return;
+    anchor.post(
+        [](MainComponent& main)
+        {
+            main.updatePassPosted = false;
+            main.statusUpdate();
+        });
 }
 
 void MainComponent::addExtraListener(LowrigParamID id, ValueListener listener)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorService/LowrigEditorService.h"
+#include "GUIThread/GUIThread.h"
 #include "UI/Main/AlertQueue.h"
 #include "UI/Main/CommandFlows.h"
 #include "UI/Main/ParameterControls.h"
@@ -9,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,14 +34,13 @@ class SkinLookAndFeel;
 // pendingLock and applied on the GUI thread in one coalescing update pass.
 //
 // Its menus, file dialogs and drops start the commands (CommandFlows), whose callbacks reach the
-// window only through the calls below that any thread may make.
+// window only on the GUI thread, through a GUIThread handle, never after destruction.
 //
 // Threads: construction, destruction, every widget, menu, dialog and setParameter on the GUI thread.
 // The three listener functions, reportProgress, setError and postToMessageThread may be called on
 // any thread; they only record and trigger the update pass.
 class MainComponent : public juce::Component,
                       public juce::FileDragAndDropTarget,
-                      private juce::AsyncUpdater,
                       public Lowrig::LowrigEditorService::Listener
 {
 public:
@@ -71,8 +72,8 @@ public:
     // Formats a message printf-style (at most 511 characters; a null format gives an empty one) and
     // queues an error alert for it. Any thread; returns at once.
     void setError(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Queues function to run on the GUI thread at the end of the next update pass, after every
-    // function queued before it. Any thread.
+    // Queues function to run on the GUI thread, after every function queued before it, unless the
+    // component is gone by then. Any thread.
     void postToMessageThread(std::function<void()> function);
     // The latest progress of a long task, 0..1, shown by the overlay's bar. Any thread.
     void reportProgress(double progress);
@@ -92,6 +93,9 @@ public:
 
     void paint(juce::Graphics&) override {}
     void resized() override {}
+    // Ctrl+Q quits as the close button does. Holding the focus itself (as when the window opens),
+    // Tab gives it to the first control, Shift+Tab to the last.
+    bool keyPressed(const juce::KeyPress& key) override;
 
     // A WAV, AIFF or cabinet file dropped onto a cabinet button is imported into that slot.
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
@@ -109,17 +113,16 @@ public:
     static bool fileMenuItemEnabled(int item, Lowrig::LowrigEditorService::State state);
 
 private:
-    void handleAsyncUpdate() override;
-
     // Construction of the decorations.
     template <typename Child>
     Child* addDecoration(Child* child, const LowrigSkin::Rect& bounds);
     SimpleImageButton* addTitleButton(const char* name, SkinImageID normalImage, SkinImageID downImage,
                                       const LowrigSkin::Rect& bounds);
 
-    // The update pass, in its steps.
+    // The update pass. Any thread asks for it; one pass runs for all the requests made before it
+    // starts.
+    void requestUpdatePass();
     void runStatusUpdate();
-    void runPendingCalls();
 
     void paintRouting(juce::Graphics& g);
     void applyFocusOrder();
@@ -136,7 +139,6 @@ private:
     int32_t dirtyFlags = 0;
     juce::PropertiesFile* settings;
     Lowrig::LowrigEditorService* service;
-    std::vector<std::function<void()>> pendingCalls;
     juce::OwnedArray<juce::Component> decorations;
     std::map<Lowrig::LowrigParamID, Lowrig::ParameterValue> pendingValues;
     double progressValue = 0.0;
@@ -153,8 +155,10 @@ private:
     AlertQueue alerts;
     std::unique_ptr<ParameterControls> controls;
     std::unique_ptr<StatusView> status;
-    // Destroyed first, closing the way of its worker callbacks into the window.
     std::unique_ptr<CommandFlows> flows;
+    // Every call from another thread reaches the component through it, on the GUI thread.
+    const GUIThread::Anchor<MainComponent> anchor{*this};
+    std::atomic<bool> updatePassPosted{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

@@ -4,6 +4,7 @@
 #include "UI/Main/MainComponent.h"
 
 #include "Commands/CabinetSource.h"
+#include "UI/Widgets/SimpleImageButton.h"
 #include "UI/Widgets/SimpleTextButton.h"
 
 using State = Lowrig::LowrigEditorService::State;
@@ -40,12 +41,21 @@ void MainComponent::showFileMenu()
         return;
     const auto state = service->getState();
     juce::PopupMenu menu;
+    int firstEnabled = 0;
     for (const auto& [item, text] : {std::pair<int, const char*>{BackupItem, "Backup"},
                                      {RestoreItem, "Restore"},
                                      {UpdateFirmwareItem, "Update Firmware"},
                                      {UpdateFirmwareFromFileItem, "Update Firmware from File"}})
-        menu.addItem(item, text, fileMenuItemEnabled(item, state));
-    menu.showMenuAsync(below(menuButton),
+    {
+        const auto enabled = fileMenuItemEnabled(item, state);
+        menu.addItem(item, text, enabled);
+        if (enabled && firstEnabled == 0)
+            firstEnabled = item;
+    }
+    auto options = below(menuButton);
+    if (menuButton->isKeyboardClick() && firstEnabled != 0)
+        options = options.withInitiallySelectedItem(firstEnabled);
+    menu.showMenuAsync(options,
                        [alive = juce::Component::SafePointer<MainComponent>(this)](int item)
                        {
                            if (alive != nullptr)
@@ -81,13 +91,25 @@ void MainComponent::showCabinetMenu(unsigned slot)
 {
     if (flows->isDialogOpen())
         return;
+    auto* button = &controls->cabinetButton(slot);
     juce::PopupMenu menu;
     menu.addItem(1, "From File...");
+    // The factory cabinet the slot holds, by its name, is ticked; from the keyboard the arrows
+    // move on from it (from "From File..." when the slot holds another).
+    int held = 1;
     const auto factory = Commands::CabinetSource::factoryCabinetNames();
     for (size_t i = 0; i < factory.size(); ++i)
-        menu.addItem(static_cast<int>(i) + 2, juce::String::fromUTF8(factory[i].c_str()));
-    auto* button = &controls->cabinetButton(slot);
-    menu.showMenuAsync(below(button).withMinimumWidth(button->getWidth()),
+    {
+        const auto name = juce::String::fromUTF8(factory[i].c_str());
+        const auto ticked = button->getText() == name;
+        menu.addItem(static_cast<int>(i) + 2, name, true, ticked);
+        if (ticked)
+            held = static_cast<int>(i) + 2;
+    }
+    auto options = below(button).withMinimumWidth(button->getWidth());
+    if (button->isKeyboardClick())
+        options = options.withInitiallySelectedItem(held);
+    menu.showMenuAsync(options,
                        [alive = juce::Component::SafePointer<MainComponent>(this), slot](int item)
                        {
                            if (alive == nullptr || item <= 0 || alive->flows->isDialogOpen())

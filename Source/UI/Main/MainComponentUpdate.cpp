@@ -1,6 +1,5 @@
 // The main component's update pass on the GUI thread: it takes everything recorded since the last
-// pass under pendingLock, then shows the status, the version line, the routing and the values, and
-// runs the queued functions.
+// pass under pendingLock, then shows the status, the version line, the routing and the values.
 
 #include "UI/Main/MainComponent.h"
 
@@ -9,12 +8,6 @@
 
 using Lowrig::LowrigParamID;
 using Lowrig::ParameterValue;
-
-void MainComponent::handleAsyncUpdate()
-{
-    statusUpdate();
-    runPendingCalls();
-}
 
 void MainComponent::runStatusUpdate()
 {
@@ -40,27 +33,6 @@ void MainComponent::runStatusUpdate()
         controls->showAllFromService();
     else
         controls->deliver(values);
-}
-
-void MainComponent::runPendingCalls()
-{
-    const juce::Component::SafePointer<MainComponent> alive(this);
-    for (;;)
-    {
-        std::vector<std::function<void()>> calls;
-        {
-            std::lock_guard<std::mutex> guard(pendingLock);
-            calls.swap(pendingCalls);
-        }
-        if (calls.empty())
-            break;
-        for (const auto& call : calls)
-        {
-            call();
-            if (alive == nullptr)
-                return;
-        }
-    }
 }
 
 void MainComponent::paintRouting(juce::Graphics& g)

@@ -1,5 +1,6 @@
 #include "UI/Main/ParameterControls.h"
 
+#include "Bundles/JuceText.h"
 #include "EditorService/ParameterText.h"
 #include "UI/Main/ControlValues.h"
 #include "UI/Skin/SkinImages.h"
@@ -23,6 +24,9 @@ namespace
 constexpr uint32_t selectorTextColour = 0xffeeeeee;
 constexpr uint32_t levelTextColour = 0xffeeeeee;
 constexpr float controlFontHeight = 14.0f;
+// The skin draws each selector's arrow within this much of its right edge; the text, centred,
+// keeps as far from both edges.
+constexpr int selectorArrowRoom = 16;
 
 // A value a control sends: the number, of the parameter's kind.
 ParameterValue valueOf(const ParameterInfo& info, double number)
@@ -46,6 +50,7 @@ SimpleImageButton* newSelectorButton()
     button->setTextColours(juce::Colour(selectorTextColour), juce::Colour(selectorTextColour));
     button->setFont(juce::Font(controlFontHeight, juce::Font::plain));
     button->setJustification(juce::Justification::centred);
+    button->setTextInsets({0, selectorArrowRoom, 0, selectorArrowRoom});
     button->setWantsKeyboardFocus(true);
     return button;
 }
@@ -256,11 +261,13 @@ void ParameterControls::addChoiceSelector(LowrigParamID id, const LowrigSkin::Re
     auto shown = std::make_shared<double>(0.0);
     selector->onClick = [this, id, info, selector, shown]
     {
-        const auto options =
-            juce::PopupMenu::Options()
-                .withTargetComponent(selector)
-                .withMinimumWidth(selector->getWidth())
-                .withPreferredPopupDirection(juce::PopupMenu::Options::PopupDirection::downwards);
+        auto options = juce::PopupMenu::Options()
+                           .withTargetComponent(selector)
+                           .withMinimumWidth(selector->getWidth())
+                           .withPreferredPopupDirection(juce::PopupMenu::Options::PopupDirection::downwards);
+        // From the keyboard, the arrows move on from the ticked choice.
+        if (const auto current = Lowrig::choiceIndex(info, *shown); current && selector->isKeyboardClick())
+            options = options.withInitiallySelectedItem(static_cast<int>(*current) + 1);
         // The selector goes with the controls, and they with the window that sends.
         const juce::Component::SafePointer<juce::Component> alive(selector);
         choiceMenu(info, *shown)
@@ -275,12 +282,27 @@ void ParameterControls::addChoiceSelector(LowrigParamID id, const LowrigSkin::Re
                                    actions.send(id, choice);
                            });
     };
+    selector->onStep = [this, id, info, selector, shown](int steps)
+    {
+        const auto current = Lowrig::choiceIndex(info, *shown);
+        if (!current || info.choices.empty())
+            return;
+        const auto last = static_cast<int>(info.choices.size()) - 1;
+        const auto next = static_cast<size_t>(juce::jlimit(0, last, static_cast<int>(*current) + steps));
+        if (next == *current)
+            return;
+        const auto& choice = info.choices[next].value;
+        if (!actions.send(id, choice))
+            return;
+        // The next key steps on from here, before the device's report comes back.
+        *shown = choice.value;
+        selector->setText(choiceText(info, choice.value));
+    };
     addControlListener(id,
                        [selector, info, shown](const ParameterValue& value)
                        {
                            *shown = value.value;
-                           selector->setText(
-                               juce::String::fromUTF8(Lowrig::choiceName(info, value.value).c_str()));
+                           selector->setText(choiceText(info, value.value));
                            selector->repaint();
                        });
 }
@@ -298,7 +320,7 @@ void ParameterControls::addCabinetButton(unsigned slot, const LowrigSkin::Rect& 
     cabinetRefreshers.push_back(
         [this, button, slot]
         {
-            button->setText(juce::String::fromUTF8(service.getCabinetName(slot).c_str()));
+            button->setText(Lowrig::juceText(service.getCabinetName(slot), "Cabinet name"));
             button->repaint();
         });
 }

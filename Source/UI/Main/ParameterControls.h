@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+class SimpleImageButton;
+
 // The panel's parameter controls and cabinet buttons, children of the main component: each control
 // keeps a copy of its parameter's info, turns gestures into sends (only when the value changes) and
 // shows the values the main component's update pass delivers.
@@ -46,7 +48,7 @@ public:
 
     // The slot of the cabinet button at position in the parent, or -1.
     int cabinetSlotAt(juce::Point<int> position) const;
-    juce::Component& cabinetButton(unsigned slot) const { return *cabinetButtons.at(slot); }
+    SimpleImageButton& cabinetButton(unsigned slot) const { return *cabinetButtons.at(slot); }
 
     // The service's value of id; the parameter's default kind and zero when it has none.
     Lowrig::ParameterValue currentValue(Lowrig::LowrigParamID id) const;
@@ -67,7 +69,7 @@ private:
     const Actions actions;
     juce::OwnedArray<juce::Component> controls;
     // Cabinet buttons by slot; owned by controls.
-    std::vector<juce::Component*> cabinetButtons;
+    std::vector<SimpleImageButton*> cabinetButtons;
     std::vector<std::function<void()>> cabinetRefreshers;
     std::multimap<Lowrig::LowrigParamID, ValueListener> extraListeners;
     std::multimap<Lowrig::LowrigParamID, ValueListener> controlListeners;

@@ -1,5 +1,6 @@
 #include "UI/Main/StatusView.h"
 
+#include "Bundles/JuceText.h"
 #include "UI/Main/StatusPresentation.h"
 #include "UI/Overlay/OverlayComponent.h"
 #include "UI/Widgets/SimpleLabel.h"
@@ -18,7 +19,7 @@ bool StatusView::showState(double progress)
     const auto state = service.getState();
     const auto lacksPermission =
         service.getUnopenedDevice() == Lowrig::LowrigEditorService::UnopenedDevice::AccessDenied;
-    const auto view = overlayStatusFor(state, juce::String::fromUTF8(service.getErrorMessage().c_str()),
+    const auto view = overlayStatusFor(state, Lowrig::juceText(service.getErrorMessage(), "Error message"),
                                        lacksPermission, service.isRetryPending());
 
     const auto attention = state == State::FirmwareUpdateRequired;

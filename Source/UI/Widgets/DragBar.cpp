@@ -8,6 +8,10 @@ void DragBar::mouseDown(const juce::MouseEvent& e)
 
 void DragBar::mouseDrag(const juce::MouseEvent& e)
 {
-    if (auto* window = getTopLevelComponent())
-        dragger.dragComponent(window, e, nullptr);
+    auto* window = getTopLevelComponent();
+    if (window == nullptr)
+        return;
+    // The window's own constrainer decides where it may go (on the screen, for the editor's).
+    auto* resizable = dynamic_cast<juce::ResizableWindow*>(window);
+    dragger.dragComponent(window, e, resizable != nullptr ? resizable->getConstrainer() : nullptr);
 }

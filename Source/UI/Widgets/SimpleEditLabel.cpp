@@ -91,7 +91,11 @@ bool SimpleEditLabel::keyPressed(const juce::KeyPress& key)
     {
         showEditor();
         if (auto* textEditor = getCurrentTextEditor())
+        {
             textEditor->setText(juce::String::charToString(key.getTextCharacter()), false);
+            // The next character typed goes after this one.
+            textEditor->moveCaretToEnd();
+        }
         return true;
     }
     if (!onStep)
@@ -128,6 +132,27 @@ void SimpleEditLabel::focusLost(FocusChangeType cause)
     juce::Label::focusLost(cause);
     focusRing = false;
     repaint();
+}
+
+void SimpleEditLabel::textEditorReturnKeyPressed(juce::TextEditor& textEditor)
+{
+    const juce::Component::SafePointer<SimpleEditLabel> alive(this);
+    juce::Label::textEditorReturnKeyPressed(textEditor);
+    if (alive != nullptr)
+        takeBackFocus();
+}
+
+void SimpleEditLabel::textEditorEscapeKeyPressed(juce::TextEditor& textEditor)
+{
+    juce::Label::textEditorEscapeKeyPressed(textEditor);
+    takeBackFocus();
+}
+
+void SimpleEditLabel::takeBackFocus()
+{
+    // The editor that had the focus is gone; the keys go on stepping the field.
+    if (isShowing() && juce::Component::getCurrentlyFocusedComponent() == nullptr)
+        grabKeyboardFocus();
 }
 
 void SimpleEditLabel::textWasEdited()

@@ -5,8 +5,9 @@
 #include <functional>
 
 // An editable numeric field: double-click, Return, Space or a typed digit opens the in-place
-// editor (Return, Tab and losing the focus commit, Escape discards); dragging vertically moves it
-// like a knob, the wheel and the arrow, Page, Home and End keys step it. A rejected text flashes
+// editor (Return, Tab and losing the focus commit, Escape discards; after Return and Escape the
+// field keeps the focus); dragging vertically moves it like a knob, the wheel and the arrow, Page,
+// Home and End keys step it (in the editor, Home and End move the caret). A rejected text flashes
 // the field and puts back the last accepted text. GUI thread only; callbacks run inside the
 // triggering event.
 class SimpleEditLabel : public juce::Label, private juce::Timer
@@ -47,6 +48,8 @@ public:
     void paint(juce::Graphics& g) override;
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
+    void textEditorReturnKeyPressed(juce::TextEditor&) override;
+    void textEditorEscapeKeyPressed(juce::TextEditor&) override;
 
 protected:
     void textWasEdited() override;
@@ -54,6 +57,7 @@ protected:
 private:
     void timerCallback() override;
     void flash();
+    void takeBackFocus();
 
     int dragPixels = 500;
     int fineDragPixels = 2000;

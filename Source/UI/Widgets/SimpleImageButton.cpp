@@ -1,6 +1,8 @@
 #include "UI/Widgets/SimpleImageButton.h"
 
+#include "UI/Widgets/ElidedText.h"
 #include "UI/Widgets/FocusRing.h"
+#include "UI/Widgets/SkinColours.h"
 
 namespace
 {
@@ -56,6 +58,20 @@ void SimpleImageButton::setJustification(juce::Justification newJustification)
     repaint();
 }
 
+void SimpleImageButton::setTextInsets(juce::BorderSize<int> newInsets)
+{
+    textInsets = newInsets;
+    repaint();
+}
+
+void SimpleImageButton::setDropTarget(bool isTarget)
+{
+    if (dropTarget == isTarget)
+        return;
+    dropTarget = isTarget;
+    repaint();
+}
+
 void SimpleImageButton::setHighlightWhenDown(bool shouldHighlight)
 {
     highlightWhenDown = shouldHighlight;
@@ -97,11 +113,20 @@ void SimpleImageButton::paint(juce::Graphics& g)
     if (image.isValid())
         g.drawImage(image, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);
 
+    if (dropTarget)
+    {
+        const juce::Colour accent(SkinColours::accent);
+        g.setColour(accent.withAlpha(0.25f));
+        g.fillRoundedRectangle(getLocalBounds().toFloat().reduced(1.0f), 4.0f);
+        g.setColour(accent);
+        g.drawRoundedRectangle(getLocalBounds().toFloat().reduced(1.0f), 4.0f, 2.0f);
+    }
     if (text.isNotEmpty())
     {
+        const auto area = textInsets.subtractedFrom(getLocalBounds());
         g.setColour(textColours[highlighted ? 1 : 0]);
         g.setFont(font);
-        g.drawFittedText(text, getLocalBounds(), justification, 2);
+        g.drawText(elidedText(text, font, static_cast<float>(area.getWidth())), area, justification, false);
     }
     if (focusRing)
         paintFocusRing(g, getLocalBounds());
@@ -121,10 +146,26 @@ void SimpleImageButton::focusLost(FocusChangeType)
 
 bool SimpleImageButton::keyPressed(const juce::KeyPress& key)
 {
+    if (onStep && (key == juce::KeyPress::upKey || key == juce::KeyPress::leftKey))
+    {
+        onStep(-1);
+        return true;
+    }
+    if (onStep && (key == juce::KeyPress::downKey || key == juce::KeyPress::rightKey))
+    {
+        onStep(1);
+        return true;
+    }
     if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
         return false;
     if (onClick)
+    {
+        const juce::Component::SafePointer<SimpleImageButton> alive(this);
+        keyboardClick = true;
         onClick();
+        if (alive != nullptr)
+            keyboardClick = false;
+    }
     return true;
 }
 

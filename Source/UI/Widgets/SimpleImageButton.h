@@ -5,9 +5,10 @@
 #include <functional>
 #include <memory>
 
-// A button drawn from two images (normal and highlighted), with optional text over them. A click
-// fires on every release that follows a press, wherever the pointer is then; with the keyboard focus
-// Return and Space click it too. GUI thread only.
+// A button drawn from two images (normal and highlighted), with optional text over them on one
+// line, ended in "…" when it is too long for its area. A click fires on every release that follows
+// a press, wherever the pointer is then; with the keyboard focus Return and Space click it too.
+// GUI thread only.
 class SimpleImageButton : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -16,6 +17,12 @@ public:
 
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
+    // With the keyboard focus, the up and left arrows give -1, the down and right arrows +1; the
+    // keys do nothing while it is empty.
+    std::function<void(int)> onStep;
+
+    // True while onClick runs for Return or Space rather than for the pointer.
+    bool isKeyboardClick() const { return keyboardClick; }
 
     void setImages(const juce::Image& normal, const juce::Image& down);
     void setText(const juce::String& newText);
@@ -25,6 +32,11 @@ public:
     juce::Colour getTextColour(bool highlighted) const { return textColours[highlighted ? 1 : 0]; }
     void setFont(const juce::Font& newFont);
     void setJustification(juce::Justification newJustification);
+    // The text keeps this far from the edges (room for an arrow the skin draws beside it).
+    void setTextInsets(juce::BorderSize<int> newInsets);
+    // Marks the button as where a dragged file would go, with a frame in the skin's accent.
+    void setDropTarget(bool isTarget);
+    bool isDropTarget() const { return dropTarget; }
     void setHighlightWhenDown(bool shouldHighlight);
     void setForceHighlight(bool shouldHighlight);
 
@@ -50,9 +62,12 @@ private:
     bool forceHighlight = false;
     bool isDown = false;
     bool focusRing = false;
+    bool dropTarget = false;
+    bool keyboardClick = false;
     juce::String text;
     juce::Colour textColours[2];
     juce::Font font;
     juce::Justification justification = juce::Justification::centred;
+    juce::BorderSize<int> textInsets;
     juce::AccessibilityRole accessibleRole = juce::AccessibilityRole::button;
 };

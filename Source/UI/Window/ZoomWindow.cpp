@@ -39,6 +39,9 @@ ZoomWindow::ZoomWindow(const juce::String& name, juce::PropertiesFile* settingsF
 {
     setUsingNativeTitleBar(false);
     setResizable(true, true);
+    // The window passes the keys to its content: when it is activated, the control that had the
+    // focus keeps it instead of the window taking it.
+    setWantsKeyboardFocus(false);
 
     auto maximumWidth = 2 * width;
     auto maximumHeight = 2 * height;
@@ -48,10 +51,11 @@ ZoomWindow::ZoomWindow(const juce::String& name, juce::PropertiesFile* settingsF
         maximumWidth = std::min(area.getWidth(), maximumWidth);
         maximumHeight = std::min(area.getHeight(), maximumHeight);
     }
-    setResizeLimits(minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    onScreen.setSizeLimits(minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    onScreen.setFixedAspectRatio(contentAspect);
+    setConstrainer(&onScreen);
     sizeLimits = {contentAspect, {minimumWidth, minimumHeight}, {maximumWidth, maximumHeight}};
     setSize(width, height);
-    getConstrainer()->setFixedAspectRatio(static_cast<float>(contentAspect));
     setContentOwned(new ContentZoom(content.get()), true);
 
     suppressMaximizeReset = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Window/OnScreenConstrainer.h"
 #include "UI/Window/PendingXEventPump.h"
 #include "UI/Window/WindowPlacement.h"
 
@@ -25,7 +26,8 @@ private:
 
 // The editor's top-level window: no native title bar, a bottom-right corner resizer keeping the
 // content's aspect ratio, uniform scaling of the content, a maximise toggle, and its bounds and
-// maximised state remembered in the settings. GUI thread only.
+// maximised state remembered in the settings. The corner resizer and drags that go through the
+// window's constrainer keep it on its screen. GUI thread only.
 class ZoomWindow : public juce::ResizableWindow
 {
 public:
@@ -67,6 +69,7 @@ private:
     bool suppressMaximizeReset = false;
     double contentAspect;
     WindowPlacement::Limits sizeLimits{};
+    OnScreenConstrainer onScreen;
     PendingXEventPump xEventPump{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZoomWindow)

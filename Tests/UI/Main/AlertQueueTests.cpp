@@ -117,3 +117,28 @@ TEST_F(AlertQueueTest, AQueueThatGoesClosesItsAlertDropsTheWaitingOnesAndAnswers
     ASSERT_EQ(looks.alerts.size(), 2u);
     EXPECT_EQ(looks.alerts[1].message, "later") << "the waiting alert was dropped";
 }
+
+TEST_F(AlertQueueTest, TheFocusComesBackToItsComponentWhenTheLastOfTheAlertsCloses)
+{
+    juce::Component window;
+    juce::Component field;
+    field.setWantsKeyboardFocus(true);
+    window.addAndMakeVisible(field);
+    field.setBounds(10, 10, 50, 20);
+    window.setBounds(40, 40, 200, 100);
+    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    window.setVisible(true);
+    ASSERT_TRUE(dispatchUntil([&] { return window.isShowing(); }));
+    field.grabKeyboardFocus();
+    ASSERT_TRUE(dispatchUntil([&] { return field.hasKeyboardFocus(false); }));
+
+    queue->showError("first");
+    queue->showError("second");
+    ASSERT_TRUE(dispatchUntil([] { return openAlert() != nullptr; }));
+    press("OK");
+    ASSERT_TRUE(dispatchUntil([&] { return looks.alerts.size() == 2 && openAlert() != nullptr; }));
+    EXPECT_FALSE(field.hasKeyboardFocus(false)) << "the second alert has the keys";
+    press("OK");
+    ASSERT_TRUE(dispatchUntil([] { return openModalCount() == 0; }));
+    EXPECT_TRUE(field.hasKeyboardFocus(false));
+}

@@ -4,6 +4,7 @@
 #include "CabinetFileFixtures.h"
 #include "CommandFlowsTestSupport.h"
 #include "DeviceProtocol/TolvaneMessages.h"
+#include "ShownWindow.h"
 #include "UI/Widgets/SimpleImageButton.h"
 
 #include <gtest/gtest.h>
@@ -332,4 +333,36 @@ TEST_F(CommandTest, ClosingTheWindowDuringABackupEndsCleanly)
     // The backup goes on without the window; its file is still written.
     EXPECT_TRUE(
         dispatchUntil([&] { return rig.service().getState() == State::Idle && target.existsAsFile(); }));
+}
+
+TEST_F(CommandTest, KeyboardOpenedMenusStartOnTheFirstItemOrTheCabinetTheSlotHolds)
+{
+    createConnected();
+    const auto& factory = LowrigBuiltInData::factoryCabinets();
+    // "8x10 SVT" is the sixth factory cabinet: "From File..." then five more.
+    chooseFromCabinetMenu(2, 7);
+    ASSERT_TRUE(dispatchUntil([&] { return rig.device.cabinetName(2) == "8x10 SVT"; }));
+    ShownWindow shown(main, 640);
+    ASSERT_TRUE(
+        dispatchUntil([&] { return shown.widget<SimpleImageButton>("cabinet2").getText() == "8x10 SVT"; }));
+
+    // From the ticked "8x10 SVT", one up arrow is the fifth, "8x10 Boogie".
+    juce::MessageManager::callAsync(
+        []
+        {
+            auto* menu = juce::Component::getCurrentlyModalComponent();
+            ASSERT_NE(menu, nullptr);
+            menu->keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+            menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        });
+    shown.press("cabinet2", juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(dispatchUntil([&] { return rig.device.cabinetName(2) == factory[4].name; }));
+
+    // MENU from the keyboard: Return at once picks the first item offered, Backup.
+    answerNextDialog({});
+    chooseInOpenMenu(0);
+    shown.press("menu", juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(dialogsOpened(1));
+    EXPECT_TRUE(sameRequest(script->requests[0], FileDialogRequest::Save, "Save Backup Bundle", "*.bbu"));
+    EXPECT_TRUE(dialogsClosed());
 }

@@ -1,4 +1,3 @@
-#include "EditorService/LowrigParamMap.h"
 #include "UI/Main/ControlValues.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cctype>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 

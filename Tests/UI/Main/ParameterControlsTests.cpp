@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using Lowrig::ParameterValue;
@@ -24,6 +27,11 @@ void typeInto(SimpleEditLabel& field, const juce::String& text)
     ASSERT_NE(editor, nullptr);
     editor->setText(text, false);
     editor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+}
+
+bool isWhite(juce::Colour colour)
+{
+    return colour.getAlpha() > 200 && colour.getBrightness() > 0.9f;
 }
 } // namespace
 
@@ -310,4 +318,52 @@ TEST_F(MainComponentTest, CabinetButtonsAreEmptyBeforeTheFirstPassAndShowTheName
     rig.connect();
     EXPECT_TRUE(
         dispatchUntil([&] { return widget<SimpleImageButton>("cabinet1").getText() == "Fridge 8x10"; }));
+}
+
+TEST_F(MainComponentTest, ALongCabinetNameEndsInAnEllipsisOnOneLineBeforeTheArrow)
+{
+    const std::string longName = "Abbey Road Studio Two Neumann U47 Far Field Room Ambience Take Four";
+    rig.device.setCabinetName(1, longName);
+    createConnected();
+    auto& button = widget<SimpleImageButton>("cabinet1");
+    ASSERT_EQ(button.getText(), juce::String(longName));
+    const auto area = button.getBounds();
+    const auto image = main->createComponentSnapshot(area);
+    const auto whitePixels = [&](juce::Rectangle<int> part)
+    {
+        int count = 0;
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+            for (int x = part.getX(); x < part.getRight(); ++x)
+                count += isWhite(image.getPixelAt(x, y)) ? 1 : 0;
+        return count;
+    };
+    // The skin's arrow sits within the last 16 pixels; one line of 14-pixel text leaves the top
+    // and bottom 5 rows clear.
+    EXPECT_EQ(whitePixels({area.getWidth() - 16, 0, 16, area.getHeight()}), 0);
+    EXPECT_EQ(whitePixels({0, 0, area.getWidth(), 5}), 0);
+    EXPECT_EQ(whitePixels({0, area.getHeight() - 5, area.getWidth(), 5}), 0);
+    // The text runs to the last third of the button, where the ellipsis ends it.
+    EXPECT_GT(whitePixels({area.getWidth() * 2 / 3, 0, area.getWidth() / 3 - 16, area.getHeight()}), 0);
+}
+
+TEST_F(MainComponentTest, CabinetNamesThatAreNotUtf8ShowAReplacementCharacterForEachBadSequence)
+{
+    const auto bytesOf = [](const char* name)
+    {
+        juce::MemoryBlock bytes;
+        juce::File(juce::String(std::getenv("LOWRIG_TEST_DATA")))
+            .getChildFile("Names")
+            .getChildFile(name)
+            .loadFileAsData(bytes);
+        return std::string(static_cast<const char*>(bytes.getData()), bytes.getSize());
+    };
+    rig.device.setCabinetName(0, bytesOf("names-not-utf8-juce-string-heap-overflow.bin"));
+    rig.device.setCabinetName(1, bytesOf("names-not-utf8-json-output-not-utf8.bin"));
+    createConnected();
+    // As Python's bytes.decode("utf-8", "replace") reads the two files.
+    EXPECT_EQ(widget<SimpleImageButton>("cabinet0").getText(),
+              juce::String(juce::CharPointer_UTF8("ab\xEF\xBF\xBD\xEF\xBF\xBD"
+                                                  "cdefghijklmnopqrstuvwxyz0123456789ABCDEF")));
+    EXPECT_EQ(widget<SimpleImageButton>("cabinet1").getText(),
+              juce::String(juce::CharPointer_UTF8("Bass\xEF\xBF\xBD")));
 }

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cctype>
+#include <functional>
+#include <optional>
+#include <thread>
 #include <vector>
 
+using Lowrig::ParameterValue;
 using State = Lowrig::LowrigEditorService::State;
 
 TEST_F(MainComponentTest, WithoutADeviceTheOverlayShowsNotConnectedWithoutSpinner)

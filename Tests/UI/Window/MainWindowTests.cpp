@@ -1,6 +1,8 @@
+#include "ShownWindow.h"
 #include "SimulatedEditorRig.h"
 #include "SyntheticMouse.h"
 #include "UI/Widgets/FilmStripKnob.h"
+#include "UI/Widgets/SimpleEditLabel.h"
 #include "UI/Widgets/SimpleImageButton.h"
 #include "UI/Widgets/SimpleLabel.h"
 #include "UI/Window/ZoomWindow.h"
@@ -134,41 +136,15 @@ TEST_F(MainWindowTest, TheTitleBarButtonsMaximiseAndRestoreTheWindow)
     EXPECT_EQ(window.getBounds(), normal);
 }
 
-namespace
-{
-// The main component in a zoom window of width, shown and given the keyboard focus.
-struct ShownWindow
-{
-    ShownWindow(std::unique_ptr<MainComponent>& main, int width)
-        : content(main.release()),
-          window("Lowrig Editor", nullptr, content, juce::Colours::black, 640, 426, 320, 213)
-    {
-        window.setSize(width, width * 426 / 640);
-        window.setTopLeftPosition(40, 40);
-        window.setVisible(true);
-        EXPECT_TRUE(dispatchUntil([&] { return window.isShowing(); }));
-    }
-
-    MainComponent* content;
-    ZoomWindow window;
-};
-
-juce::String focusedId()
-{
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    return focused != nullptr ? focused->getComponentID() : juce::String("(none)");
-}
-} // namespace
-
 TEST_F(MainWindowTest, TabVisitsEveryControlInReadingOrderWithAFocusRing)
 {
     createConnected();
     ShownWindow shown(main, 640);
     auto* peer = shown.window.getPeer();
     ASSERT_NE(peer, nullptr);
-    const juce::StringArray expected{"maximise", "minimise", "close",    "519", "512",      "520",
-                                     "518",      "517",      "516",      "515", "cabinet2", "514",
-                                     "cabinet1", "513",      "cabinet0", "menu"};
+    const juce::StringArray expected{"menu",     "519",      "512",      "520",   "518",      "517",
+                                     "516",      "515",      "cabinet2", "514",   "cabinet1", "513",
+                                     "cabinet0", "maximise", "minimise", "close", "menu"};
     // Controls under the overlay take no focus: wait for the update pass that shows them.
     ASSERT_TRUE(dispatchUntil(
         [&]
@@ -178,8 +154,15 @@ TEST_F(MainWindowTest, TabVisitsEveryControlInReadingOrderWithAFocusRing)
                     return false;
             return true;
         }));
-    shown.content->findChildWithID("menu")->grabKeyboardFocus();
-    ASSERT_TRUE(dispatchUntil([] { return focusedId() == "menu"; }));
+    // Activated, the window hands the focus to its content, whose first Tab reaches MENU; Shift+Tab
+    // from there reaches the last control.
+    shown.window.grabKeyboardFocus();
+    ASSERT_TRUE(shown.content->hasKeyboardFocus(false));
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_EQ(focusedId(), "close");
+    shown.window.grabKeyboardFocus();
+    ASSERT_EQ(focusedId(), "close") << "the window leaves the focus where it is";
+    shown.content->grabKeyboardFocus();
 
     juce::StringArray visited;
     for (int i = 0; i < expected.size(); ++i)
@@ -285,4 +268,136 @@ TEST_F(MainWindowTest, ScreenReadersHearTheControlsNamesRolesAndValues)
     auto* stage = dynamic_cast<SimpleImageButton*>(shown.content->findChildWithID("518"));
     EXPECT_EQ(stage->getAccessibilityHandler()->getValueInterface()->getCurrentValueAsString(),
               stage->getText());
+}
+
+TEST_F(MainWindowTest, HomeAndEndMoveTheCaretWhileTheLevelIsTypedAndStepItOtherwise)
+{
+    createConnected();
+    ShownWindow shown(main, 640);
+    auto* peer = shown.window.getPeer();
+    auto* level = dynamic_cast<SimpleEditLabel*>(shown.content->findChildWithID("517"));
+    ASSERT_TRUE(dispatchUntil([&] { return level->isEnabled(); }));
+    level->grabKeyboardFocus();
+    ASSERT_TRUE(dispatchUntil([] { return focusedId() == "517"; }));
+
+    for (const auto c : {'-', '1'})
+        peer->handleKeyPress(juce::KeyPress(c, {}, c));
+    auto* editor = level->getCurrentTextEditor();
+    ASSERT_NE(editor, nullptr);
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::homeKey));
+    EXPECT_EQ(editor->getCaretPosition(), 0);
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::endKey));
+    EXPECT_EQ(editor->getCaretPosition(), 2);
+    peer->handleKeyPress(juce::KeyPress('2', {}, '2'));
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, -12.0f); }));
+    EXPECT_EQ(writesOf(Lowrig::LevelDb), std::vector<float>{-12.0f}) << "Home and End sent no value";
+
+    // Return leaves the field with the focus; not typing, End goes to the top of the range.
+    ASSERT_FALSE(level->isBeingEdited());
+    EXPECT_EQ(focusedId(), "517");
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::endKey));
+    EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, 12.0f); }));
+}
+
+TEST_F(MainWindowTest, TheDragBarCannotPushTheWindowNorItsCloseButtonOffTheScreen)
+{
+    create();
+    ShownWindow shown(main, 640);
+    const auto area = primaryUserArea();
+    auto* dragBar = shown.content->findChildWithID("dragBar");
+    auto* close = shown.content->findChildWithID("close");
+    for (const juce::Point<float> by : {juce::Point<float>{5000, 5000}, {-5000, -5000}, {5000, -5000}})
+    {
+        dragComponent(*dragBar, {300, 30}, juce::Point<float>{300, 30} + by);
+        EXPECT_TRUE(area.contains(shown.window.getBounds())) << shown.window.getBounds().toString();
+        EXPECT_TRUE(area.contains(close->getScreenBounds())) << close->getScreenBounds().toString();
+    }
+}
+
+TEST_F(MainWindowTest, WhenAnAlertClosesTheKeysGoToTheControlThatHadThemAndThenToTheOneClicked)
+{
+    AnsweringLookAndFeel answers;
+    answers.answers = false;
+    createConnected();
+    ShownWindow shown(main, 640);
+    auto* peer = shown.window.getPeer();
+    auto* knobB = shown.content->findChildWithID("519");
+    auto* knobA = shown.content->findChildWithID("512");
+    ASSERT_TRUE(dispatchUntil([&] { return knobA->isEnabled() && knobB->isEnabled(); }));
+    knobB->grabKeyboardFocus();
+    ASSERT_TRUE(dispatchUntil([] { return focusedId() == "519"; }));
+
+    shown.content->setError("Failed to import cabinet");
+    ASSERT_TRUE(dispatchUntil([&] { return answers.windows.size() == 1 && focusedId() != "519"; }));
+    ASSERT_NE(answers.windows[0], nullptr);
+    auto* ok = alertButton(*answers.windows[0], "OK");
+    ASSERT_NE(ok, nullptr);
+    ok->triggerClick();
+    ASSERT_TRUE(dispatchUntil([&] { return answers.windows[0] == nullptr; }));
+    EXPECT_EQ(focusedId(), "519");
+    EXPECT_TRUE(dispatchUntil([&] { return peer->isFocused(); })) << "the window has the keys again";
+
+    // A click on knob A takes the focus; the up arrow then moves knob A by one step.
+    knobA->grabKeyboardFocus();
+    ASSERT_EQ(focusedId(), "512");
+    const auto before = dynamic_cast<FilmStripKnob*>(knobA)->getValue();
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::upKey));
+    EXPECT_GT(dynamic_cast<FilmStripKnob*>(knobA)->getValue(), before);
+    EXPECT_TRUE(dispatchUntil([&] { return !writesOf(Lowrig::PercentA).empty(); }));
+}
+
+TEST_F(MainWindowTest, AKeyboardOpenedSelectorMenuStartsOnTheTickedChoice)
+{
+    createConnected();
+    ShownWindow shown(main, 640);
+    ASSERT_TRUE(dispatchUntil([&] { return shown.content->findChildWithID("516")->isEnabled(); }));
+    // Stage A holds DYNA (2): one down arrow from there is EQ (3), not the first choice.
+    shown.press("516", juce::KeyPress(juce::KeyPress::returnKey));
+    chooseInOpenMenu(1);
+    EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::StageSelectA, 3.0f); }));
+    ASSERT_TRUE(dispatchUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+}
+
+TEST_F(MainWindowTest, TheArrowKeysStepAFocusedSelectorThroughItsChoicesAndStopAtTheEnds)
+{
+    createConnected();
+    ShownWindow shown(main, 640);
+    auto& output = shown.widget<SimpleImageButton>("520");
+    ASSERT_TRUE(dispatchUntil([&] { return output.isEnabled(); }));
+    ASSERT_EQ(output.getText(), "OUT") << "the first output choice";
+    // OUT and OUT+XLR: Up and Left at the first send nothing, Down sends 1; Right at the last
+    // sends nothing, Up 0.
+    for (const auto key : {juce::KeyPress::upKey, juce::KeyPress::leftKey, juce::KeyPress::downKey})
+        shown.press("520", juce::KeyPress(key));
+    ASSERT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::OutputSelect, 1.0f); }));
+    EXPECT_EQ(output.getText(), "OUT+XLR");
+    for (const auto key : {juce::KeyPress::rightKey, juce::KeyPress::upKey})
+        shown.press("520", juce::KeyPress(key));
+    ASSERT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::OutputSelect, 0.0f); }));
+    EXPECT_EQ(writesOf(Lowrig::OutputSelect), (std::vector<float>{1.0f, 0.0f}));
+    EXPECT_EQ(output.getText(), "OUT");
+}
+
+TEST_F(MainWindowTest, CtrlQDoesWhatTheCloseButtonDoesFromAnyControlAndFromTheLevelsEditor)
+{
+    createConnected();
+    ShownWindow shown(main, 640);
+    int closes = 0;
+    shown.widget<SimpleImageButton>("close").onClick = [&closes]
+    {
+        ++closes;
+    };
+    ASSERT_TRUE(dispatchUntil([&] { return shown.content->findChildWithID("512")->isEnabled(); }));
+    // X delivers Ctrl+Q as the key q with the control character 0x11.
+    const juce::KeyPress ctrlQ('q', juce::ModifierKeys::ctrlModifier, 0x11);
+    shown.press("512", ctrlQ);
+    EXPECT_EQ(closes, 1);
+
+    shown.press("517", juce::KeyPress('4', {}, '4'));
+    auto* editor = shown.widget<SimpleEditLabel>("517").getCurrentTextEditor();
+    ASSERT_NE(editor, nullptr);
+    shown.window.getPeer()->handleKeyPress(ctrlQ);
+    EXPECT_EQ(closes, 2);
+    EXPECT_EQ(editor->getText(), "4") << "nothing typed";
 }

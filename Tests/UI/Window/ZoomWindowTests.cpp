@@ -1,3 +1,4 @@
+#include "UI/Window/OnScreenConstrainer.h"
 #include "UI/Window/ZoomWindow.h"
 #include "WindowTestSupport.h"
 
@@ -140,6 +141,51 @@ TEST_F(ZoomWindowTest, TheCornerResizerKeepsTheLimitsAndTheAspectRatio)
     dragCorner(*window, 160, 0);
     EXPECT_EQ(window->getWidth(), 800);
     EXPECT_NEAR(window->getHeight(), 800 * 426 / 640, 1);
+}
+
+TEST_F(ZoomWindowTest, TheCornerResizerStopsAtTheScreensEdgesKeepingTheTopLeftCorner)
+{
+    auto window = openWindow(&settings.get());
+    const auto area = primaryUserArea();
+    const juce::Point<int> topLeft{area.getRight() - 700, area.getBottom() - 500};
+    window->setTopLeftPosition(topLeft);
+
+    dragCorner(*window, 3000, 3000);
+    EXPECT_TRUE(area.contains(window->getBounds())) << window->getBounds().toString();
+    EXPECT_EQ(window->getPosition(), topLeft);
+    EXPECT_GE(window->getWidth(), 640) << "the window does not shrink below where it was";
+    EXPECT_NEAR(window->getHeight(), window->getWidth() * 426.0 / 640.0, 1.0);
+
+    dragCorner(*window, 3000, 0);
+    EXPECT_TRUE(area.contains(window->getBounds())) << window->getBounds().toString();
+    EXPECT_EQ(window->getPosition(), topLeft);
+}
+
+TEST(OnScreenConstrainer, MovesStopAtTheEdgesAndResizesShrinkToTheRoomLeft)
+{
+    OnScreenConstrainer constrainer;
+    constrainer.setSizeLimits(320, 213, 1280, 852);
+    constrainer.setFixedAspectRatio(640.0 / 426.0);
+    const juce::Rectangle<int> screen{0, 0, 1920, 1080};
+    const juce::Rectangle<int> old{1000, 500, 640, 426};
+    struct Case
+    {
+        juce::Rectangle<int> wanted;
+        bool stretchingBottomRight;
+        juce::Rectangle<int> expected;
+    };
+    // A move keeps the size; a resize from the bottom-right corner keeps the top-left corner and
+    // the aspect ratio: 1920 - 1000 = 920 wide leaves 580 of the 1080 - 500 = 580 high, 871 wide.
+    for (const auto& c : {Case{{1500, 900, 640, 426}, false, {1280, 654, 640, 426}},
+                          Case{{-300, -50, 640, 426}, false, {0, 0, 640, 426}},
+                          Case{{1000, 500, 1200, 799}, true, {1000, 500, 871, 580}},
+                          Case{{1000, 500, 700, 466}, true, {1000, 500, 700, 466}}})
+    {
+        auto bounds = c.wanted;
+        constrainer.checkBounds(bounds, old, screen, false, false, c.stretchingBottomRight,
+                                c.stretchingBottomRight);
+        EXPECT_EQ(bounds, c.expected) << c.wanted.toString();
+    }
 }
 
 TEST(ZoomWindowMaximisedBounds, FillsTheUserAreaAtTheContentAspectAndStaysInside)

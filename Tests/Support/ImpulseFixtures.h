@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
-// The fitting steps' fixtures (Tests/Data/Audio/Fitting/make-fixtures.sh) and the formulas their
-// expected values come from.
+// The fitting steps' fixtures (Tests/Data/Audio/Fitting/make-fixtures.sh), the formulas their
+// expected values come from, and sox's reading of audio files.
 
 namespace FittingFixtures
 {
@@ -90,5 +92,29 @@ struct Lowpass
     int rate;
     double b0, b1, b2, a1, a2;
 };
+
+// What command prints on standard output.
+inline std::string shellOutput(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            output.append(buffer, read);
+        pclose(pipe);
+    }
+    return output;
+}
+
+// The samples of an audio file as sox decodes them.
+inline std::vector<float> soxSamples(const std::string& path)
+{
+    const std::string raw = shellOutput("sox '" + path + "' -t f32 - 2>/dev/null");
+    std::vector<float> samples(raw.size() / sizeof(float));
+    std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
+    return samples;
+}
 
 } // namespace FittingFixtures

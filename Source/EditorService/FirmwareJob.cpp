@@ -1,0 +1,134 @@
+#include "EditorService/FirmwareJob.h"
+
+#include "DeviceProtocol/TolvaneProtocol.h"
+#include "EditorService/DeviceReads.h"
+#include "EditorService/RefreshJob.h"
+#include "EditorService/ServiceCore.h"
+#include "EditorService/TaskContext.h"
+
+#include <utility>
+#include <vector>
+
+namespace Lowrig
+{
+
+using Tolvane::logMessage;
+using Tolvane::Result;
+using Tolvane::TolvaneProtocol;
+
+FirmwareJob::FirmwareJob(ServiceCore& serviceCore, Request updateRequest)
+    : core(serviceCore), request(std::make_shared<const Request>(std::move(updateRequest)))
+{
+}
+
+Result FirmwareJob::operator()(TaskContext& task) const
+{
+    logMessage(Tolvane::Debug, "Starting update");
+    if (request->keepBackup && request->startedFrom == ServiceCore::Idle)
+    {
+        const Result kept = keepSafetyBackup(task, request->keepBackup, ServiceCore::Idle);
+        if (!kept.ok)
+            return kept;
+    }
+    else if (request->keepBackup)
+    {
+        logMessage(Tolvane::Info, "No safety backup before the firmware update: %s",
+                   request->startedFrom == ServiceCore::FirmwareUpdateRequired
+                       ? "the device needs the update and cannot be read"
+                       : "the device is in an error state");
+    }
+    // A link left Failed by an earlier error may be used again.
+    task.call(
+        [](TolvaneProtocol& device)
+        {
+            device.clearError();
+            return Result::success;
+        });
+    // Set for a device that is gone, the flag would make its successor's connect skip the refresh.
+    if (!core.withGuardedIfCurrent(task.connection(),
+                                   [](ServiceCore::Guarded& guarded) { guarded.updateInProgress = true; }))
+        return TOLVANE_ERROR("Task cancelled");
+    task.setState(ServiceCore::UpdatingFirmware);
+
+    if (!request->archive->firmwareImage)
+    {
+        clearUpdateInProgress();
+    }
+    else
+    {
+        const std::vector<uint8_t>& image = *request->archive->firmwareImage;
+        const ServiceTypes::ProgressFunction& progress = request->progress;
+        if (!task.call([&image, &progress](TolvaneProtocol& device)
+                       { return device.sendFirmware(image, progress); })
+                 .ok)
+        {
+            clearUpdateInProgress();
+            return task.fail(TOLVANE_ERROR("Failed to update DSP firmware"));
+        }
+        logMessage(Tolvane::Debug, "Reconnecting");
+        task.setState(ServiceCore::AwaitingReconnect);
+        const Result back = awaitReconnect(task);
+        if (!back.ok)
+            return back;
+        readVersionsAgain(task);
+    }
+
+    logMessage(Tolvane::Debug, "Update complete");
+    task.setState(ServiceCore::Idle);
+    const ServiceTypes::TaskNumber update = task.number();
+    core.startWork(
+        [](ServiceTypes::State current) { return current == ServiceCore::Idle; }, ServiceCore::Refreshing,
+        [this, update](ServiceTypes::State)
+        { return core.queueLocked(ServiceTypes::Job::Refresh, RefreshJob(core, false, 0), update); });
+    return Result::success;
+}
+
+Result FirmwareJob::awaitReconnect(TaskContext& task) const
+{
+    for (int poll = 1;; ++poll)
+    {
+        task.pause(core.config.reconnectPollMs);
+        const bool waiting =
+            core.withGuarded([](const ServiceCore::Guarded& guarded) { return guarded.updateInProgress; });
+        if (!waiting)
+        {
+            logMessage(Tolvane::Debug, "Waiting for ready");
+            task.pause(core.config.readyWaitMs);
+            if (!task.isCurrent())
+                return TOLVANE_ERROR("Task cancelled");
+            return Result::success;
+        }
+        if (poll >= core.config.reconnectPolls)
+        {
+            clearUpdateInProgress();
+            return task.fail(TOLVANE_ERROR("Timeout waiting for reconnect"));
+        }
+        if (task.cancelled())
+        {
+            clearUpdateInProgress();
+            return TOLVANE_ERROR("Task cancelled");
+        }
+    }
+}
+
+void FirmwareJob::readVersionsAgain(TaskContext& task) const
+{
+    task.awaitLinkReport();
+    Tolvane::TolvaneData::FirmwareVersionInfo version;
+    if (!task.call([&version](TolvaneProtocol& device) { return device.getFirmwareVersionInfo(version); }).ok)
+    {
+        logMessage(Tolvane::Warning, "Failed to read the firmware versions after the update");
+        return;
+    }
+    logMessage(Tolvane::Debug, "LowrigEditorService: DSP version after the update: %d.%d.%d",
+               version.dspMajor, version.dspMinor, version.dspPatch);
+    core.withGuardedIfCurrent(task.connection(),
+                              [&version](ServiceCore::Guarded& guarded) { guarded.copy.version = version; });
+}
+
+void FirmwareJob::clearUpdateInProgress() const
+{
+    core.withGuarded([](ServiceCore::Guarded& guarded) { guarded.updateInProgress = false; });
+}
+
+} // namespace Lowrig

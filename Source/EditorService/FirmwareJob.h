@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Core/Result.h"
+#include "DeviceData/TolvaneData.h"
+#include "EditorService/ServiceTypes.h"
+
+#include <memory>
+
+namespace Lowrig
+{
+
+class ServiceCore;
+class TaskContext;
+
+// Sends a firmware image, waits for the device to restart and come back, reads its versions again
+// and queues a refresh. keepBackup is used only when the update starts from Idle (a device in the
+// other states cannot be read). Runs on the worker thread; progress runs there while the
+// protocol's command lock is held.
+class FirmwareJob
+{
+public:
+    struct Request
+    {
+        std::shared_ptr<const Tolvane::TolvaneData::LowrigArchive> archive;
+        ServiceTypes::ProgressFunction progress;
+        ServiceTypes::KeepBackupFunction keepBackup;
+        ServiceTypes::State startedFrom = ServiceTypes::Idle;
+    };
+
+    FirmwareJob(ServiceCore& core, Request request);
+    Tolvane::Result operator()(TaskContext& task) const;
+
+private:
+    Tolvane::Result awaitReconnect(TaskContext& task) const;
+    // The refresh that follows reads no versions, and the device now runs the new firmware.
+    void readVersionsAgain(TaskContext& task) const;
+    void clearUpdateInProgress() const;
+
+    ServiceCore& core;
+    std::shared_ptr<const Request> request;
+};
+
+} // namespace Lowrig

@@ -1,0 +1,109 @@
+#include "EditorService/RestoreJob.h"
+
+#include "DeviceProtocol/TolvaneProtocol.h"
+#include "EditorService/DeviceReads.h"
+#include "EditorService/ServiceCore.h"
+#include "EditorService/TaskContext.h"
+
+#include <utility>
+
+namespace Lowrig
+{
+
+using Tolvane::logMessage;
+using Tolvane::Result;
+using Tolvane::TolvaneProtocol;
+using Tolvane::TolvaneData::ArchiveCabinet;
+using Tolvane::TolvaneData::GlobalsMap;
+using RestoreReport = ServiceTypes::RestoreReport;
+
+std::string describeWritten(const RestoreReport& report)
+{
+    std::string parts;
+    if (report.globalsWritten)
+        parts = "globals";
+    for (const int32_t slot : report.cabinetsWritten)
+        parts += (parts.empty() ? "cabinet " : ", cabinet ") + std::to_string(slot);
+    if (report.samplesOnlySlot >= 0)
+        parts += (parts.empty() ? "the samples of cabinet " : ", the samples of cabinet ") +
+                 std::to_string(report.samplesOnlySlot);
+    return parts.empty() ? "nothing" : parts;
+}
+
+RestoreJob::RestoreJob(ServiceCore& serviceCore, Request restoreRequest)
+    : core(serviceCore), request(std::make_shared<const Request>(std::move(restoreRequest)))
+{
+}
+
+Result RestoreJob::operator()(TaskContext& task) const
+{
+    logMessage(Tolvane::Debug, "Starting restore");
+    task.setState(ServiceCore::Restoring);
+
+    if (request->keepBackup)
+    {
+        const Result kept = keepSafetyBackup(task, request->keepBackup, ServiceCore::Idle);
+        if (!kept.ok)
+            return kept;
+    }
+
+    RestoreReport report;
+    const Result written = writeArchive(task, report);
+    if (!written.ok)
+    {
+        report.failure = written.message;
+        logMessage(Tolvane::Info, "Restore stopped (%s); written to the device: %s", written.message,
+                   describeWritten(report).c_str());
+        if (!request->ended)
+            return task.fail(written);
+        // The device may be partly restored: show what it now holds, so that the caller can offer
+        // to put the earlier state back.
+        if (readDeviceState(core, task).ok)
+            task.setState(ServiceCore::Idle);
+        request->ended(report);
+        return written;
+    }
+
+    report.complete = true;
+    task.setState(ServiceCore::Idle);
+    readDeviceState(core, task);
+    if (request->ended)
+        request->ended(report);
+    return Result::success;
+}
+
+Result RestoreJob::writeArchive(TaskContext& task, RestoreReport& report) const
+{
+    const Tolvane::TolvaneData::LowrigArchive& archive = *request->archive;
+    if (archive.globals)
+    {
+        const GlobalsMap& globals = *archive.globals;
+        if (!task.call([&globals](TolvaneProtocol& device) { return device.setGlobals(globals); }).ok)
+            return TOLVANE_ERROR("Failed to set globals");
+        report.globalsWritten = true;
+    }
+
+    for (const ArchiveCabinet& entry : archive.cabinets)
+    {
+        const uint32_t slot = static_cast<uint32_t>(entry.slot);
+        if (request->progress)
+            request->progress(entry.slot / 3.0);
+        logMessage(Tolvane::Debug, "Restoring cabData %d", entry.slot);
+        const float* samples = entry.cabinet.samples.data();
+        if (!task.call([slot, samples](TolvaneProtocol& device)
+                       { return device.setCabinetData(slot, samples); })
+                 .ok)
+            return TOLVANE_ERROR("Failed to set cabinet data");
+        report.samplesOnlySlot = entry.slot;
+        logMessage(Tolvane::Debug, "Restoring cabName %d", entry.slot);
+        const std::string& name = entry.cabinet.name;
+        if (!task.call([slot, &name](TolvaneProtocol& device) { return device.setCabinetName(slot, name); })
+                 .ok)
+            return TOLVANE_ERROR("Failed to set cabinet name");
+        report.samplesOnlySlot = -1;
+        report.cabinetsWritten.push_back(entry.slot);
+    }
+    return Result::success;
+}
+
+} // namespace Lowrig
