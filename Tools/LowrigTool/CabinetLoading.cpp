@@ -48,7 +48,7 @@ bool readCabinet(const juce::File& file, Cabinet& cabinet, int32_t* index)
     return true;
 }
 
-bool loadCabinetForImport(const juce::File& source, const FittingSteps& steps, Cabinet& cabinet)
+bool loadCabinetForImport(const juce::File& source, const Tolvane::FittingSteps& steps, Cabinet& cabinet)
 {
     const auto sourced = Commands::CabinetSource::fromFile(source, steps);
     if (!reported(sourced, source))

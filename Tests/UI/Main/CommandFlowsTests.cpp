@@ -4,8 +4,8 @@
 #include "CabinetFileFixtures.h"
 #include "CommandFlowsTestSupport.h"
 #include "DeviceProtocol/TolvaneMessages.h"
-#include "ShownWindow.h"
 #include "UI/Widgets/SimpleImageButton.h"
+#include "Window/ShownWindow.h"
 
 #include <gtest/gtest.h>
 
