@@ -4,50 +4,23 @@
 // response is made by sox first: one second of 96 kHz 24-bit stereo, like ImportBenchmarks' inputs.
 //   ToolStartBenchmarks [--benchmark_filter=...]
 
-#include <benchmark/benchmark.h>
+#include "ChildRun.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace
 {
 const std::string outputPrefix = "/tmp/lowrig-tool-start-" + std::to_string(getpid());
 
-double seconds(const timeval& time)
-{
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
-}
-
 // The child's user and system seconds, or a negative value when it could not be run or failed.
 double childCpuSeconds(const std::vector<std::string>& command)
 {
-    std::vector<char*> arguments;
-    for (const std::string& argument : command)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1.0;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1.0;
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    const ChildRun run = runChild(command);
+    return run.ok ? run.cpuSeconds : -1.0;
 }
 
 std::string inputFile()

@@ -40,7 +40,7 @@ set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice Juc
 set(LOWRIG_USES_Launch EditorService DeviceBackend)
 set(LOWRIG_USES_UpdateCheck Core GUIThread JuceModules)
 set(LOWRIG_USES_UI Bundles EditorService Commands GUIThread JuceModules)
-set(LOWRIG_USES_Scripting Core UI JuceModules)
+set(LOWRIG_USES_Scripting Core UI Bundles JuceModules)
 set(LOWRIG_USES_App Core EditorService DeviceBackend Launch GUIThread UpdateCheck UI Bundles JuceModules)
 
 # Each library publishes an include root holding only a link to its own folder, so that

@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ccache
-  juce-modules-source libhidapi-dev libcurl4-openssl-dev
+  juce-modules-source libhidapi-dev libcurl4-openssl-dev libexpat1-dev
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   libfftw3-dev libgtest-dev libgmock-dev libbenchmark-dev libresample1-dev
   xvfb xauth xdotool x11-utils fontconfig fonts-dejavu-core imagemagick
   zip unzip sox
   python3 desktop-file-utils appstream dpkg-dev file clang-format
+  qemu-system-x86 linux-image-amd64 busybox-static udev kmod
 )
 
 missing=()

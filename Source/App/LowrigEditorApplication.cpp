@@ -44,7 +44,9 @@ void LowrigEditorApplication::initialise(const juce::String&)
         quit();
         return;
     }
-    settings = openSettingsFile(launch.configHome);
+    OpenedSettings opened = openSettingsFile(launch.configHome);
+    settings = std::move(opened.file);
+    settingsNotice = std::move(opened.notice);
     loadSkin(openResourceFile(runningProgramFile()));
     skinLoaded = true;
     // Decoding the window's two large images is most of the time to the first paint; side by
@@ -142,6 +144,8 @@ void LowrigEditorApplication::createWindow()
     commands.builtInFirmwareAllowed = simulated;
     mainComponent = new MainComponent(settings.get(), devices->getService(), std::move(commands));
     mainComponent->setDeviceNotice({simulated});
+    if (!settingsNotice.empty())
+        mainComponent->setError("%s", settingsNotice.c_str());
     window = std::make_unique<ZoomWindow>("Lowrig Editor", settings.get(), mainComponent,
                                           juce::Colours::black, 640, 426, 320, 213);
     mainComponent->onMaximise = [this]

@@ -74,6 +74,8 @@ private:
     const ApplicationOptions options;
     bool skinLoaded = false;
     std::unique_ptr<juce::PropertiesFile> settings;
+    // Why the settings start from the defaults, for the window's first alert; usually empty.
+    std::string settingsNotice;
     // The HID backend, the service, the device manager and the connection of the device in use.
     std::unique_ptr<Lowrig::DeviceStack> devices;
     std::unique_ptr<ZoomWindow> window;

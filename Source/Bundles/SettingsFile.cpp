@@ -31,9 +31,3 @@ juce::File settingsFileLocation(const juce::PropertiesFile::Options& options, co
     return options.getDefaultFile();
 #endif
 }
-
-std::unique_ptr<juce::PropertiesFile> openSettingsFile(const std::string& configHome)
-{
-    const juce::PropertiesFile::Options options = settingsOptions();
-    return std::make_unique<juce::PropertiesFile>(settingsFileLocation(options, configHome), options);
-}

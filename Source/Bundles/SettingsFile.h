@@ -14,5 +14,18 @@ juce::PropertiesFile::Options settingsOptions();
 // elsewhere JUCE's default for the options.
 juce::File settingsFileLocation(const juce::PropertiesFile::Options& options, const std::string& configHome);
 
-// The settings file at its location (GUI thread). An unreadable file gives empty settings.
-std::unique_ptr<juce::PropertiesFile> openSettingsFile(const std::string& configHome);
+struct OpenedSettings
+{
+    std::unique_ptr<juce::PropertiesFile> file;
+    // For the player, once: empty unless the file was damaged and the defaults are used.
+    std::string notice;
+};
+
+// The settings file at location (GUI thread), read by JUCE only when settingsFileProblem finds
+// nothing wrong with it. A damaged one is moved aside beside it, as "<file name>.damaged" (or
+// ".damaged-2" and on), said in the log and in notice, and the settings start empty; when it
+// cannot be moved they start empty and are not saved, so that the file stays as it was.
+OpenedSettings openSettingsFile(const juce::File& location, const juce::PropertiesFile::Options& options);
+
+// The editor's settings file at its place for configHome (see settingsFileLocation).
+OpenedSettings openSettingsFile(const std::string& configHome);

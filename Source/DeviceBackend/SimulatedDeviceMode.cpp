@@ -98,6 +98,13 @@ void applyOption(const std::string& option, Simulation::SimulatedLowrigConfig& c
     else if (const char* write = optionValue(option, "fail-write");
              write != nullptr && parseNumber(write, maxOccurrence, number))
         config.refusedWrite = number;
+    else if (const char* answers = optionValue(option, "answers"))
+    {
+        if (std::strcmp(answers, "none") == 0)
+            config.answers = Simulation::Answers::None;
+        else if (std::strcmp(answers, "some") == 0)
+            config.answers = Simulation::Answers::VersionOnly;
+    }
 }
 } // namespace
 

@@ -18,7 +18,9 @@
 //   "latency=MS" (0 to 10000): each direction of an exchange takes MS milliseconds (default 1,
 //   about as long as over USB), so that long transfers can be watched and interrupted;
 //   "fail-read=N", "fail-write=N" (1 to 1000000): the device refuses the N-th block read, or
-//   block write, the host starts (counted from its start-up, the editor's first refresh included).
+//   block write, the host starts (counted from its start-up, the editor's first refresh included);
+//   "answers=none": the device never answers; "answers=some": it answers only the version
+//   request and ping, as a board that merely shares the device's USB ids might.
 // Anything else, or an empty value, gives a current device that forgets. Firmware downloads need
 // the host's guard, as a real device does.
 Simulation::SimulatedLowrigConfig simulatedDeviceConfig(const char* value);

@@ -20,8 +20,9 @@ class IDevicePacketIO
 {
 public:
     // Receives packets and link-state changes, on the transport's reader thread (and once on the
-    // thread calling setHandler), always with the transport's lock held: a handler must not call
-    // sendPacket or setHandler of the same transport from inside these callbacks.
+    // thread calling setHandler), always with the transport's handler lock held: a handler may call
+    // sendPacket of the same transport from inside these callbacks (a device's request answered
+    // from the reader), but not setHandler.
     class Handler
     {
     public:

@@ -5,8 +5,8 @@
 namespace Tolvane
 {
 
-TolvaneUSBPacketIO::TolvaneUSBPacketIO(IUSBHIDDevice* hidDevice, int timeoutMs)
-    : device(hidDevice), readTimeoutMs(timeoutMs)
+TolvaneUSBPacketIO::TolvaneUSBPacketIO(IUSBHIDDevice* hidDevice, int timeoutMs, std::vector<uint8_t> wake)
+    : device(hidDevice), readTimeoutMs(timeoutMs), wakeRequest(std::move(wake))
 {
     start();
 }
@@ -37,8 +37,11 @@ void TolvaneUSBPacketIO::stop()
         std::lock_guard<std::mutex> guard(lock);
         running = false;
     }
-    if (readerThread.joinable() && readerThread.get_id() != std::this_thread::get_id())
-        readerThread.join();
+    if (!readerThread.joinable() || readerThread.get_id() == std::this_thread::get_id())
+        return;
+    if (!wakeRequest.empty() && !failed)
+        sendPacket(wakeRequest.data(), wakeRequest.size());
+    readerThread.join();
 }
 
 Result TolvaneUSBPacketIO::setHandler(Handler* newHandler)
@@ -60,7 +63,7 @@ Result TolvaneUSBPacketIO::sendPacket(const uint8_t* data, size_t length)
         std::memcpy(report + 1, data, length);
     int written;
     {
-        std::lock_guard<std::mutex> guard(lock);
+        std::lock_guard<std::mutex> guard(writeLock);
         written = device->write(report, static_cast<unsigned>(length + 1));
     }
     if (written < 0)
@@ -101,7 +104,7 @@ void TolvaneUSBPacketIO::readerLoop()
                 handler->stateChanged(Failed);
             return;
         }
-        if (received == 0)
+        if (received == 0 || !running)
             continue;
         const size_t length = static_cast<size_t>(received) < sizeof(buffer) ? received : sizeof(buffer);
         std::lock_guard<std::mutex> guard(lock);

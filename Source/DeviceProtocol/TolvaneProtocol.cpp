@@ -72,7 +72,7 @@ int TolvaneProtocol::awaitLinkReport(unsigned timeoutMs) const
 size_t TolvaneProtocol::getWaitingTransactionCount() const
 {
     std::lock_guard<std::mutex> guard(lock);
-    return listeners.size();
+    return listeners.size() + (readSteps != nullptr ? 1 : 0);
 }
 
 void TolvaneProtocol::setErrorState()
@@ -118,24 +118,25 @@ void TolvaneProtocol::packetReceived(const uint8_t* data, size_t length)
     const bool forHandler =
         type == NOTIFY || (type == PARAMETER_CHANGED && payloadLength >= setParameterPayloadSize);
     bool consumed = false;
+    bool acknowledge = false;
     bool strayInTransfer = false;
     Handler* target = nullptr;
     {
         std::lock_guard<std::mutex> guard(lock);
+        consumed = offerReadStepLocked(data, messageLength, acknowledge);
         for (const Listener& listener : listeners)
         {
-            auto accepts = listener.accepts;
-            if (accepts(data, messageLength))
-            {
-                consumed = true;
+            if (consumed)
                 break;
-            }
+            consumed = listener.accepts(data, messageLength);
         }
         strayInTransfer = !consumed && !forHandler && transferring;
         target = handler;
     }
 
-    if (strayInTransfer)
+    if (acknowledge)
+        acknowledgeReadStep();
+    else if (strayInTransfer)
     {
         TOLVANE_ERROR("Unexpected packet during transfer (type 0x%02X)", type);
         setErrorState();

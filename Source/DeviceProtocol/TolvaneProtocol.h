@@ -31,7 +31,9 @@ struct ProtocolTimeouts
 // Threads: construction, destruction and setHandler on the GUI thread; commands on one worker
 // thread (never on the transport's reader thread, nor inside a Handler callback, as they wait
 // for replies that only that thread delivers); stateChanged and packetReceived on the
-// transport's reader thread. Lock order: commandLock, the transport's lock, lock.
+// transport's reader thread, which also acknowledges the chunks of a read transfer. Lock order:
+// commandLock, the transport's handler lock, lock, the transport's write lock; lock is never held
+// while sending.
 class TolvaneProtocol : public IDevicePacketIO::Handler
 {
 public:
@@ -99,7 +101,8 @@ public:
     // Waits up to timeoutMs while the link reads Disconnected, as it does until a new transport's
     // reader reports; returns the LinkState then. Any thread but the transport's reader.
     int awaitLinkReport(unsigned timeoutMs) const;
-    // Transactions waiting for a reply right now (0 or 1); any thread, for observation.
+    // Transactions or read transfers waiting for a reply right now (0 or 1); any thread, for
+    // observation.
     size_t getWaitingTransactionCount() const;
 
     // The longest read transfer accepted: the largest block the device holds (a cabinet's samples).
@@ -151,6 +154,7 @@ private:
         std::function<bool(const uint8_t*, size_t)> accepts;
     };
     struct PendingTransaction;
+    struct ReadSteps;
     // Marks a block transfer or firmware download for the dispatch, for as long as it runs.
     class TransferScope
     {
@@ -182,6 +186,10 @@ private:
     Result checkReply(const Result& exchanged, const MessageBuffer& reply, AcceptedTypes expected,
                       FunctionRef<Result()> nackFailure, NackEffect nackEffect);
     Result sendMessage(uint8_t type, const uint8_t* payload, size_t payloadLength);
+    // On the reader thread: a chunk or the end of the running read transfer is taken, under lock;
+    // acknowledge says whether the next ACK is owed, which acknowledgeReadStep sends without it.
+    bool offerReadStepLocked(const uint8_t* message, size_t length, bool& acknowledge);
+    void acknowledgeReadStep();
 
     mutable std::mutex lock;
     std::mutex commandLock;
@@ -192,6 +200,9 @@ private:
     int state = Connected;
     // A block transfer or firmware download runs: a stray message there means the exchange is lost.
     bool transferring = false;
+    // The chunks of the read transfer running now, taken and acknowledged on the reader thread so
+    // that the worker is not woken for each of them; null when none.
+    ReadSteps* readSteps = nullptr;
     unsigned deviceType;
     ProtocolTimeouts timeouts;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace Tolvane
 {
@@ -41,6 +42,83 @@ struct TolvaneProtocol::PendingTransaction
         return true;
     }
 };
+
+// A read transfer's chunks as they arrive, stored on the reader thread; every field is written and
+// read under the protocol's lock.
+struct TolvaneProtocol::ReadSteps
+{
+    uint8_t* position;
+    size_t room;
+    size_t total = 0;
+    // The reader owes the device the ACK that asks for the next chunk.
+    bool acknowledge = false;
+    bool ended = false;
+    Result result{false, nullptr};
+    // When the last step was answered: each step has the transaction timeout of its own.
+    std::chrono::steady_clock::time_point lastStep = std::chrono::steady_clock::now();
+
+    void end(const Result& outcome)
+    {
+        ended = true;
+        result = outcome;
+    }
+
+    bool offer(const uint8_t* message, size_t length)
+    {
+        switch (message[0])
+        {
+        case TRANSFER_DATA:
+        {
+            const size_t chunk = std::min<size_t>(message[1], length - messageHeaderSize);
+            total += chunk;
+            // A device that never ends the transfer would otherwise be read for ever.
+            if (total > maxReadTransferBytes)
+            {
+                end(TOLVANE_ERROR("Read transfer too long"));
+                return true;
+            }
+            const size_t stored = std::min(chunk, room);
+            if (stored > 0)
+                std::memcpy(position, message + messageHeaderSize, stored);
+            position += stored;
+            room -= stored;
+            lastStep = std::chrono::steady_clock::now();
+            acknowledge = true;
+            return true;
+        }
+        case TRANSFER_END:
+            end(Result::success);
+            return true;
+        case NACK:
+            end(TOLVANE_ERROR("Got unexpected NACK during read transfer"));
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+bool TolvaneProtocol::offerReadStepLocked(const uint8_t* message, size_t length, bool& acknowledge)
+{
+    acknowledge = false;
+    if (readSteps == nullptr || readSteps->ended || !readSteps->offer(message, length))
+        return false;
+    acknowledge = std::exchange(readSteps->acknowledge, false);
+    if (readSteps->ended)
+        stateSignal.notify_all();
+    return true;
+}
+
+void TolvaneProtocol::acknowledgeReadStep()
+{
+    const Result sent = sendMessage(ACK, nullptr, 0);
+    if (sent.ok)
+        return;
+    std::lock_guard<std::mutex> guard(lock);
+    if (readSteps != nullptr && !readSteps->ended)
+        readSteps->end(sent);
+    stateSignal.notify_all();
+}
 
 Result TolvaneProtocol::doPacketTransactionWithTimeout(MessageBuffer& reply, AcceptedTypes acceptedTypes,
                                                        unsigned timeoutMs, bool& received, SendFunction send)
@@ -152,38 +230,36 @@ Result TolvaneProtocol::readData(uint32_t type, uint32_t index, uint8_t* buffer,
     if (!result.ok)
         return result;
 
-    size_t total = 0;
-    uint8_t* position = buffer;
-    size_t room = bufferSize;
-    for (;;)
+    // The first chunk is asked for here, every further one by the reader as the one before arrives.
+    ReadSteps steps{buffer, bufferSize};
     {
-        result = doPacketTransaction(reply, {TRANSFER_DATA, TRANSFER_END, NACK},
-                                     [&](int) { return sendMessage(ACK, nullptr, 0); });
-        result = checkReply(
-            result, reply, {TRANSFER_DATA, TRANSFER_END},
-            [] { return TOLVANE_ERROR("Got unexpected NACK during read transfer"); }, NackEffect::FailsLink);
-        if (!result.ok)
-            return result;
-        if (reply.data[0] == TRANSFER_END)
-        {
-            bytesRead = total;
-            return Result::success;
-        }
-        const size_t chunk = reply.data[1];
-        total += chunk;
-        // A device that never ends the transfer would otherwise be read for ever.
-        if (total > maxReadTransferBytes)
-        {
-            const Result tooLong = TOLVANE_ERROR("Read transfer too long");
-            setErrorState();
-            return tooLong;
-        }
-        const size_t stored = std::min(chunk, room);
-        if (stored > 0)
-            std::memcpy(position, reply.data + messageHeaderSize, stored);
-        position += stored;
-        room -= stored;
+        std::lock_guard<std::mutex> guard(lock);
+        readSteps = &steps;
     }
+    result = sendMessage(ACK, nullptr, 0);
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        const auto timeout = std::chrono::milliseconds(timeouts.transactionMs);
+        while (result.ok && !steps.ended)
+        {
+            if (state != Connected)
+                result = TOLVANE_ERROR("Disconnect/error while waiting");
+            else if (std::chrono::steady_clock::now() >= steps.lastStep + timeout)
+                result = TOLVANE_ERROR("Timeout");
+            else
+                stateSignal.wait_until(guard, steps.lastStep + timeout);
+        }
+        if (result.ok)
+            result = steps.result;
+        readSteps = nullptr;
+    }
+    if (!result.ok)
+    {
+        setErrorState();
+        return result;
+    }
+    bytesRead = steps.total;
+    return Result::success;
 }
 
 Result TolvaneProtocol::sendData(uint32_t type, uint32_t index, const uint8_t* data, size_t size)

@@ -1,5 +1,7 @@
 #include "EditorService/Connection.h"
 
+#include "DeviceProtocol/TolvaneMessages.h"
+
 namespace
 {
 // Selects the Lowrig's form of the cabinet names.
@@ -8,7 +10,8 @@ constexpr unsigned lowrigDeviceType = 2;
 
 Connection::Connection(Tolvane::IUSBHIDDevice* usbDevice, int readTimeoutMs,
                        Tolvane::ProtocolTimeouts timeouts)
-    : device(usbDevice), packetIO(std::make_unique<Tolvane::TolvaneUSBPacketIO>(usbDevice, readTimeoutMs)),
+    : device(usbDevice), packetIO(std::make_unique<Tolvane::TolvaneUSBPacketIO>(
+                             usbDevice, readTimeoutMs, std::vector<uint8_t>{Tolvane::PING, 0})),
       protocol(std::make_unique<Tolvane::TolvaneProtocol>(packetIO.get(), lowrigDeviceType, timeouts))
 {
 }

@@ -11,7 +11,8 @@
 struct Connection
 {
     // device is borrowed (the device manager owns it) and must stay open until the connection is
-    // gone. The transport starts reading at once; each read waits at most readTimeoutMs.
+    // gone. The transport starts reading at once; each read waits at most readTimeoutMs, and its
+    // stop pings the device, whose answer ends the read that waits.
     explicit Connection(Tolvane::IUSBHIDDevice* device, int readTimeoutMs = 1000,
                         Tolvane::ProtocolTimeouts timeouts = {});
     // Destroys the protocol, then the transport (joining its reader); leaves the device open.

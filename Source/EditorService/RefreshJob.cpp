@@ -74,6 +74,17 @@ Result RefreshJob::connectCheck(TaskContext& task, bool& firmwareCurrent) const
         return TOLVANE_ERROR("Task cancelled");
     task.awaitLinkReport();
 
+    // The ping's short timeout first: a device that answers nothing (another board with the same
+    // ids, or hung firmware) is then told within seconds, not after the version request's minute.
+    bool alive = false;
+    if (const Result failed =
+            task.callOrReport([&alive](TolvaneProtocol& device) { return device.ping(alive); },
+                              [] { return TOLVANE_ERROR("Failed to connect (1)"); });
+        !failed.ok)
+        return failed;
+    if (!alive)
+        return task.fail(TOLVANE_ERROR(notAnsweringMessage));
+
     FirmwareVersionInfo version;
     const Result versionRead =
         task.call([&version](TolvaneProtocol& device) { return device.getFirmwareVersionInfo(version); });
@@ -93,15 +104,6 @@ Result RefreshJob::connectCheck(TaskContext& task, bool& firmwareCurrent) const
     if (!core.withGuardedIfCurrent(task.connection(), [&version](ServiceCore::Guarded& guarded)
                                    { guarded.copy.version = version; }))
         return TOLVANE_ERROR("Task cancelled");
-
-    bool alive = false;
-    if (const Result failed =
-            task.callOrReport([&alive](TolvaneProtocol& device) { return device.ping(alive); },
-                              [] { return TOLVANE_ERROR("Failed to connect (1)"); });
-        !failed.ok)
-        return failed;
-    if (!alive)
-        return task.fail(TOLVANE_ERROR("Failed to connect (2)"));
 
     firmwareCurrent = meetsMinimumVersion(version);
     return Result::success;

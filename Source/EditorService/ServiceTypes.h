@@ -12,6 +12,9 @@
 namespace Lowrig
 {
 
+// The error of a device that answers nothing the editor sends it.
+inline constexpr const char* notAnsweringMessage = "The device does not answer";
+
 // Firmware minimums and the waits of the device tasks. The timing fields hold the shipped values;
 // tests shorten them.
 struct ServiceConfig

@@ -1,6 +1,8 @@
 #include "Scripting/ScriptedFileDialogs.h"
 
+#include "Bundles/JuceText.h"
 #include "Core/Result.h"
+#include "Core/Utf8Text.h"
 
 namespace
 {
@@ -30,11 +32,23 @@ void ScriptedFileDialogs::open(const FileDialogRequest& request, Answer answer)
 void ScriptedFileDialogs::timerCallback()
 {
     // An answer is a whole line; a line still being written is left for the next poll.
-    const auto text = answers.loadFileAsString();
-    if (!text.containsChar('\n'))
+    juce::MemoryBlock bytes;
+    answers.loadFileAsData(bytes);
+    const std::string_view text(static_cast<const char*>(bytes.getData()), bytes.getSize());
+    const size_t end = text.find('\n');
+    if (end == std::string_view::npos)
         return;
-    const auto line = text.upToFirstOccurrenceOf("\n", false, false).trimCharactersAtEnd("\r");
-    answers.replaceWithText(text.fromFirstOccurrenceOf("\n", false, false), false, false, "\n");
+    const std::string_view rest = text.substr(end + 1);
+    // Kept even when empty: whoever answers writes into it.
+    juce::FileOutputStream remaining(answers);
+    if (remaining.openedOk() && remaining.setPosition(0) && remaining.truncate().wasOk())
+        remaining.write(rest.data(), rest.size());
+    // An answer is a path: one that is not UTF-8 is taken for a cancel.
+    std::string_view answered = text.substr(0, end);
+    if (!answered.empty() && answered.back() == '\r')
+        answered.remove_suffix(1);
+    const juce::String line =
+        Tolvane::isUtf8(answered) ? Lowrig::juceText(answered, "File dialog answer") : juce::String();
 
     stopTimer();
     const auto answer = std::move(pending);

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include <sys/prctl.h>
+
 namespace Simulation
 {
 
@@ -54,6 +56,19 @@ hid_device* toHidDevice(HandleToken token)
 HandleToken toToken(hid_device* device)
 {
     return reinterpret_cast<HandleToken>(device);
+}
+
+// A real device's report wakes its reader as it arrives. A timed wait here would wake up to the
+// thread's timer slack (50 us by default) late, which adds up over a transfer's hundreds of
+// reports, so each reading thread asks for none.
+void wakeReadersOnTime()
+{
+    thread_local bool asked = false;
+    if (!asked)
+    {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        asked = true;
+    }
 }
 } // namespace
 
@@ -310,6 +325,7 @@ hid_device* SimulatedHidBus::openPath(const char* path)
 
 int SimulatedHidBus::readTimeout(hid_device* handle, unsigned char* data, size_t length, int milliseconds)
 {
+    wakeReadersOnTime();
     const HandleToken token = toToken(handle);
     const bool waitsForever = milliseconds < 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));

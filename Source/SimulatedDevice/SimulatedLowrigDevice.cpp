@@ -71,6 +71,8 @@ public:
             return;
         }
         const uint8_t type = message[0];
+        if (!answers(type))
+            return;
         const Fault fault = takeFault(type);
         if (fault.present && fault.action == FaultAction::Nack)
         {
@@ -359,6 +361,20 @@ private:
         if (bus != nullptr && id >= 0)
             bus->detach(id);
         id = -1;
+    }
+
+    bool answers(uint8_t type) const
+    {
+        switch (config.answers)
+        {
+        case Answers::All:
+            return true;
+        case Answers::VersionOnly:
+            return type == versionRequest || type == ping;
+        case Answers::None:
+            break;
+        }
+        return false;
     }
 
     Fault takeFault(uint8_t type)

@@ -14,6 +14,15 @@
 namespace Simulation
 {
 
+// Which host messages the device answers: a board that shares the device's USB ids, or a
+// device whose firmware has hung, answers none, or only the version request and ping.
+enum class Answers
+{
+    All,
+    VersionOnly,
+    None,
+};
+
 struct SimulatedLowrigConfig
 {
     // The versions of a device that starts without a state file.
@@ -45,6 +54,7 @@ struct SimulatedLowrigConfig
     // NACK, counted from 1 over its life, once each; 0 refuses none.
     unsigned refusedRead = 0;
     unsigned refusedWrite = 0;
+    Answers answers = Answers::All;
 };
 
 // What the device does instead of its normal reply to a chosen host message.

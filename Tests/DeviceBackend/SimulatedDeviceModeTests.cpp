@@ -142,6 +142,20 @@ TEST(SimulatedDeviceMode, TakesLatencyFaultsAndDeviceCountOnlyFromWellFormedNumb
     EXPECT_EQ(simulatedDeviceCount(nullptr), 1);
 }
 
+TEST(SimulatedDeviceMode, TakesWhichMessagesTheDeviceAnswers)
+{
+    const std::vector<std::pair<const char*, Simulation::Answers>> cases = {
+        {"", Simulation::Answers::All},
+        {"answers=none", Simulation::Answers::None},
+        {"latency=3,answers=some", Simulation::Answers::VersionOnly},
+        {"answers=all", Simulation::Answers::All},
+        {"answers=", Simulation::Answers::All},
+        {"answers=nonesuch", Simulation::Answers::All},
+    };
+    for (const auto& [value, answers] : cases)
+        EXPECT_EQ(simulatedDeviceConfig(value).answers, answers) << '"' << value << '"';
+}
+
 TEST(SimulatedDeviceMode, MoreDevicesAppearBesideTheFirstAndOnlyTheFirstKeepsTheStateFile)
 {
     TempFolder folder;

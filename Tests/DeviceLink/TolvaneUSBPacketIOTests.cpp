@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -305,4 +306,64 @@ TEST_F(EchoingPacketIOTest, SendsFromSeveralThreadsWhileReceiving)
         ASSERT_EQ(packet.size(), 2u);
         EXPECT_EQ(packet[1], next[packet[0]]++);
     }
+}
+
+TEST_F(EchoingPacketIOTest, StopSendsTheWakeRequestWhoseAnswerEndsTheWaitingReadAndIsDropped)
+{
+    // A read that would wait a minute: only the device's answer ends it.
+    const std::vector<uint8_t> wake = {0xB4, 0};
+    auto transport = std::make_unique<TolvaneUSBPacketIO>(opened.device, 60000, wake);
+    transport->setHandler(&handler);
+    ASSERT_TRUE(awaitCondition([&] { return handler.heard(Connected); }));
+
+    auto stopped = std::async(std::launch::async, [&] { transport->stop(); });
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const auto reports = bus.writtenReports(deviceId);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], (std::vector<uint8_t>{0, 0xB4, 0}));
+    EXPECT_TRUE(handler.packetsSoFar().empty());
+    EXPECT_EQ(handler.statesSoFar().back(), Disconnected);
+
+    transport.reset();
+    EXPECT_EQ(bus.writtenReports(deviceId).size(), 1u);
+}
+
+TEST_F(EchoingPacketIOTest, WithoutAWakeRequestStopSendsNothing)
+{
+    auto transport = makeTransport();
+    ASSERT_TRUE(awaitCondition([&] { return handler.heard(Connected); }));
+    transport->stop();
+    EXPECT_TRUE(bus.writtenReports(deviceId).empty());
+    EXPECT_EQ(handler.statesSoFar().back(), Disconnected);
+}
+
+TEST_F(EchoingPacketIOTest, AHandlerMaySendFromInsideItsPacketCallback)
+{
+    // Answers each echoed packet once, from the reader thread, as a read transfer's steps are.
+    class Answering : public IDevicePacketIO::Handler
+    {
+    public:
+        void stateChanged(unsigned) override {}
+        void packetReceived(const uint8_t* data, size_t length) override
+        {
+            packets.add({data, data + length});
+            if (length > 0 && data[0] == 1)
+            {
+                const uint8_t answer[] = {2};
+                sent = transport->sendPacket(answer, sizeof(answer)).ok;
+            }
+        }
+        TolvaneUSBPacketIO* transport = nullptr;
+        std::atomic<bool> sent{false};
+        RecordedList<std::vector<uint8_t>> packets;
+    } answering;
+    auto transport = makeTransport(false);
+    answering.transport = transport.get();
+    transport->setHandler(&answering);
+    const uint8_t first[] = {1};
+    ASSERT_TRUE(transport->sendPacket(first, sizeof(first)).ok);
+    ASSERT_TRUE(awaitCondition([&] { return answering.packets.all().size() == 2; }));
+    EXPECT_TRUE(answering.sent);
+    EXPECT_EQ(answering.packets.all()[1], std::vector<uint8_t>{2});
+    transport->setHandler(nullptr);
 }

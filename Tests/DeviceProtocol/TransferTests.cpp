@@ -121,6 +121,22 @@ TEST(ReadTransfer, RequestNamesTypeAndIndexAndEveryChunkIsAcknowledged)
         EXPECT_EQ(sent[i], (std::vector<uint8_t>{ACK, 0}));
 }
 
+TEST(ReadTransfer, EachChunkHasTheTransactionTimeoutOfItsOwn)
+{
+    // 19 exchanges of 80 ms: the whole read takes longer than the timeout, each step far less.
+    Simulation::SimulatedLowrigConfig config;
+    config.replyLatencyMs = 40;
+    ProtocolHarness h({600, 1}, 2, config);
+    const auto block = countingBytes(1024);
+    h.device.defineBlock(testBlockType, 1, block);
+    std::vector<uint8_t> buffer(1024);
+    size_t bytesRead = 0;
+    ASSERT_TRUE(h.protocol->readData(testBlockType, 1, buffer.data(), buffer.size(), bytesRead).ok);
+    EXPECT_EQ(buffer, block);
+    EXPECT_EQ(h.sentMessages().size(), 19u);
+    EXPECT_EQ(h.protocol->getLinkState(), Connected);
+}
+
 TEST(ReadTransfer, IntoA64ByteBufferStoresTheFirst64AndCountsAll)
 {
     ProtocolHarness h;

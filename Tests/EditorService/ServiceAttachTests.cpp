@@ -131,7 +131,19 @@ TEST_F(ServiceAttach, ADeviceThatNacksThePingIsAnError)
           [](Simulation::SimulatedLowrigDevice& target)
           { target.injectFault(Tolvane::PING, Simulation::FaultAction::Nack); });
     ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::ErrorState));
-    EXPECT_EQ(service().getErrorMessage(), "Failed to connect (2)");
+    EXPECT_EQ(service().getErrorMessage(), "The device does not answer");
+}
+
+TEST_F(ServiceAttach, ADeviceThatDoesNotAnswerThePingIsNotAskedForItsVersion)
+{
+    start({}, shortTimings().service,
+          [](Simulation::SimulatedLowrigDevice& target)
+          { target.injectFault(Tolvane::PING, Simulation::FaultAction::Nack); });
+    ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::ErrorState));
+    const auto written = bus.writtenReports(device->currentDeviceId());
+    ASSERT_FALSE(written.empty());
+    for (const auto& report : written)
+        EXPECT_NE(report.at(1), Tolvane::VERSION_REQUEST);
 }
 
 TEST_F(ServiceAttach, ADeviceThatCannotBeReadShowsTheRefreshFailure)

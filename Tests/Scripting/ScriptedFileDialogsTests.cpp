@@ -59,6 +59,22 @@ TEST_F(ScriptedDialogs, AnEmptyOrRelativeLineCancels)
     EXPECT_EQ(answers, (std::vector<juce::File>{juce::File(), juce::File()}));
 }
 
+TEST_F(ScriptedDialogs, ALineThatIsNotUtf8CancelsAndTheNextIsKeptAsItWas)
+{
+    // A Latin-1 path, then one that is UTF-8.
+    const char bytes[] = "/tmp/caf\xE9.bbu\n/tmp/caf\xC3\xA9.bbu\n";
+    ASSERT_TRUE(script.replaceWithData(bytes, sizeof(bytes) - 1));
+    ScriptedFileDialogs dialogs(script);
+    open(dialogs);
+    ASSERT_TRUE(dispatchUntil([&] { return answers.size() == 1; }));
+    EXPECT_EQ(answers[0], juce::File());
+    open(dialogs);
+    ASSERT_TRUE(dispatchUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[1], juce::File(juce::String(juce::CharPointer_UTF8("/tmp/caf\xC3\xA9.bbu"))));
+    EXPECT_TRUE(script.existsAsFile());
+    EXPECT_EQ(script.getSize(), 0);
+}
+
 TEST_F(ScriptedDialogs, ALineStillBeingWrittenWaitsForItsEnd)
 {
     ASSERT_TRUE(write(script, "/tmp/hal"));

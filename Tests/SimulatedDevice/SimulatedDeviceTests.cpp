@@ -147,6 +147,34 @@ TEST(SimulatedDevice, RefusesTheConfiguredBlockReadAndBlockWriteOnceEach)
     EXPECT_EQ(replies, (std::vector<uint8_t>{ACK, ACK, NACK, ACK}));
 }
 
+TEST(SimulatedDevice, ADeviceThatAnswersSomeGivesOnlyItsVersionAndPings)
+{
+    Simulation::SimulatedLowrigConfig config;
+    config.answers = Simulation::Answers::VersionOnly;
+    RawHost host(config);
+    const auto version = host.exchange({VERSION_REQUEST, 0});
+    EXPECT_EQ(version.at(0), ACK);
+    EXPECT_EQ(version.at(2), VERSION_REQUEST);
+    // The ping's answer is the next report: nothing came for the block read before it.
+    host.send({READ_REQUEST, 5, 9, 0, 0, 0, 0});
+    EXPECT_EQ(host.exchange({PING, 0}).at(0), ACK);
+    host.send({TRANSFER_START, 0});
+    EXPECT_EQ(host.exchange({PING, 0}).at(0), ACK);
+}
+
+TEST(SimulatedDevice, ADeviceThatAnswersNoneStaysSilentButStillSendsWhatItStartsItself)
+{
+    Simulation::SimulatedLowrigConfig config;
+    config.answers = Simulation::Answers::None;
+    RawHost host(config);
+    host.send({PING, 0});
+    host.send({VERSION_REQUEST, 0});
+    host.device.sendNotify({7});
+    const auto report = host.receive(5000);
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report[0], NOTIFY);
+}
+
 TEST(SimulatedDevice, ReattachesUnderANewIdAndPath)
 {
     Simulation::SimulatedHidBus bus;

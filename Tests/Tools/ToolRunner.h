@@ -32,12 +32,14 @@ struct ToolRun
 };
 
 // lowrig-tool started in the background, for a test that acts while it runs.
-// environment: extra "NAME=value" entries, added before the test's own (so they win).
+// environment: extra "NAME=value" entries, added before the test's own (so they win); launcher:
+// a program and its words that run the tool (setpriv as another user, say), found on PATH.
 class RunningTool
 {
 public:
     RunningTool(const juce::File& folder, const std::vector<std::string>& arguments,
-                const std::vector<std::string>& environment = {})
+                const std::vector<std::string>& environment = {},
+                const std::vector<std::string>& launcher = {})
         : outFile(folder.getNonexistentChildFile(".tool-out", ".txt")),
           errFile(folder.getNonexistentChildFile(".tool-err", ".txt"))
     {
@@ -49,7 +51,8 @@ public:
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         // The tool resolves relative paths against its working folder.
         posix_spawn_file_actions_addchdir_np(&actions, folder.getFullPathName().toRawUTF8());
-        std::vector<std::string> words = {LOWRIG_TOOL_PATH};
+        std::vector<std::string> words = launcher;
+        words.push_back(LOWRIG_TOOL_PATH);
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (auto& word : words)
@@ -65,7 +68,7 @@ public:
             envp.push_back(*inherited);
         envp.push_back(nullptr);
 
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -77,6 +80,8 @@ public:
     RunningTool(const RunningTool&) = delete;
     RunningTool& operator=(const RunningTool&) = delete;
 
+    // What it has written to standard output so far.
+    std::string outSoFar() const { return outFile.loadFileAsString().toStdString(); }
     // What it has written to standard error so far.
     std::string errSoFar() const { return errFile.loadFileAsString().toStdString(); }
     void signal(int number) const

@@ -60,6 +60,10 @@ bool awaitStateOtherThan(DeviceSession& session, State busy)
 
 int failFromService(DeviceSession& session, const std::string& what)
 {
+    if (!session.isStillAttached())
+        return fail(what + ": the device at " + session.getPath() + " went away");
+    if (session.getService().getErrorMessage() == Lowrig::notAnsweringMessage)
+        return fail(session.notAnsweringText());
     return fail(what + ": " + session.getService().getErrorMessage());
 }
 
@@ -334,9 +338,10 @@ struct RestoreOutcome
     std::optional<LowrigEditorService::RestoreReport> report;
 };
 
-// The line for a restore that did not complete; the service was last seen in state.
+// The line for a restore that did not complete; the service was last seen in state, and the
+// device may have gone away meanwhile.
 std::string restoreFailure(const RestoreOutcome& outcome, bool interrupted, State state,
-                           const std::string& bundle, const std::string& serviceError)
+                           const std::string& bundle, const std::string& serviceError, bool wentAway)
 {
     if (!outcome.keepFailure.empty())
         return "cannot save the safety backup (" + outcome.keepFailure +
@@ -349,10 +354,11 @@ std::string restoreFailure(const RestoreOutcome& outcome, bool interrupted, Stat
         return "cannot read the device for the safety backup (" + serviceError +
                "): nothing was written to it";
     const LowrigEditorService::RestoreReport& report = *outcome.report;
-    std::string text = interrupted
-                           ? std::string("interrupted")
-                           : std::string("restore failed (") +
-                                 (report.failure != nullptr ? report.failure : serviceError.c_str()) + ")";
+    std::string text =
+        interrupted
+            ? std::string("interrupted")
+            : std::string("restore failed (") +
+                  (report.failure != nullptr && !wentAway ? report.failure : serviceError.c_str()) + ")";
     text += ": written to the device: " + LowrigEditorService::describeWritten(report);
     if (interrupted)
         text += "; restore " + bundle + " again to finish";
@@ -442,7 +448,9 @@ int restoreDevice(const Arguments& arguments, std::FILE*)
     };
     const bool interrupted = !session.waitUntil(settled);
     const State state = service.getState();
-    const std::string serviceError = service.getErrorMessage();
+    const bool wentAway = !session.isStillAttached();
+    const std::string serviceError =
+        wentAway ? "the device at " + session.getPath() + " went away" : service.getErrorMessage();
     bool taskEnded = false;
     {
         std::lock_guard<std::mutex> guard(outcome->lock);
@@ -457,7 +465,7 @@ int restoreDevice(const Arguments& arguments, std::FILE*)
         return 0;
     }
     progress->finishLine();
-    return fail(restoreFailure(*outcome, interrupted, state, path, serviceError));
+    return fail(restoreFailure(*outcome, interrupted, state, path, serviceError, wentAway));
 }
 
 int sendCabinet(const Arguments& arguments, std::FILE*)
@@ -491,6 +499,9 @@ int sendCabinet(const Arguments& arguments, std::FILE*)
         return fail("interrupted: cabinet " + std::to_string(slot) +
                     " may hold the new samples under its old name, or be unchanged");
     }
+    if (!written() && !session.isStillAttached())
+        return fail("cannot send the cabinet: the device at " + session.getPath() + " went away; cabinet " +
+                    std::to_string(slot) + " may hold part of the new samples: send it again");
     if (!written())
         return failFromService(session, "cannot send the cabinet");
     return 0;

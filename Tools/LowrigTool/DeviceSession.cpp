@@ -140,6 +140,11 @@ int DeviceSession::open(const std::string& devicePath, Accepts accepts)
     currentPath = devicePath.empty() ? attached.front().path : devicePath;
     if (pathsAtStart.count(currentPath) == 0)
         return fail("no Lowrig device at " + currentPath + " (see: lowrig-tool device list)");
+    for (const auto& device : attached)
+    {
+        if (device.path == currentPath)
+            currentProductID = device.productID;
+    }
 
     Lowrig::ServiceConfig config = shipped.service;
     config.settleMs = settleTimeMs(currentPath);
@@ -174,6 +179,10 @@ int DeviceSession::open(const std::string& devicePath, Accepts accepts)
         return fail(
             "the device's DSP firmware " + versionText(version.dspMajor, version.dspMinor, version.dspPatch) +
             " is older than 1.2.0, which the editor needs: update it with 'lowrig-tool device firmware'");
+    if (state == LowrigEditorService::ErrorState && !isStillAttached())
+        return fail("the device at " + currentPath + " went away while it was being read");
+    if (state == LowrigEditorService::ErrorState && service.getErrorMessage() == Lowrig::notAnsweringMessage)
+        return fail(notAnsweringText());
     if (state == LowrigEditorService::ErrorState)
         return fail("the device did not answer as it should: " + service.getErrorMessage());
     return fail("the device at " + currentPath + " went away");
@@ -211,6 +220,25 @@ int DeviceSession::settleTimeMs(const std::string& path) const
     if (ageMs < 0)
         return shippedSettleMs;
     return static_cast<int>(std::clamp<long long>(shippedSettleMs - ageMs, 0, shippedSettleMs));
+}
+
+std::string DeviceSession::notAnsweringText() const
+{
+    char product[8];
+    std::snprintf(product, sizeof(product), "0x%04X", static_cast<unsigned>(currentProductID));
+    return "the device at " + currentPath + " (product " + product +
+           ") does not answer: it may be another board that uses the same USB ids, or its firmware has "
+           "stopped; unplug it and plug it in again";
+}
+
+bool DeviceSession::isStillAttached() const
+{
+    for (const auto& device : attachedDevices())
+    {
+        if (wanted(device.path))
+            return true;
+    }
+    return false;
 }
 
 bool DeviceSession::wanted(const std::string& path) const

@@ -57,6 +57,11 @@ public:
     // How many times the service reported newly read or written device data so far (the open's
     // refresh included); any thread.
     int dataReports() const;
+    // Whether the device is still attached (or back after a restart): a failure while it is not
+    // was an unplug.
+    bool isStillAttached() const;
+    // What to tell of a device that answered nothing, with the product id it reported.
+    std::string notAnsweringText() const;
     // How many interrupts arrived so far.
     int interrupts() const;
     // From now on a device that appears at a path not attached when the session opened is taken
@@ -80,6 +85,7 @@ private:
     const bool simulated;
     Lowrig::LowrigEditorService::Listener listener;
     std::string currentPath;
+    uint16_t currentProductID = 0;
     std::set<std::string> pathsAtStart;
     bool returnElsewhere = false;
     int wakeRead = -1;

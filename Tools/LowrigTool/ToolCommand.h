@@ -15,7 +15,8 @@
 struct ToolCommand
 {
     const char* group;   // "cab", "audio", "bundle", "factory"
-    const char* name;    // "import", "info", ...; words after the group, "cab send" say
+    const char* name;    // "import", "info", ...; words after the group, "cab send" say; empty
+                         // for a command that is its group
     const char* usage;   // the arguments after group and name
     const char* summary; // one line
     const char* details; // what --help adds
@@ -53,3 +54,4 @@ std::vector<ToolCommand> audioCommands();
 std::vector<ToolCommand> bundleCommands();
 std::vector<ToolCommand> factoryCommands();
 std::vector<ToolCommand> deviceCommands();
+std::vector<ToolCommand> virtualDeviceCommands();

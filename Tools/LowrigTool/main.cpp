@@ -13,7 +13,8 @@ namespace
 std::vector<ToolCommand> allCommands()
 {
     std::vector<ToolCommand> commands;
-    for (auto group : {cabinetCommands, audioCommands, bundleCommands, factoryCommands, deviceCommands})
+    for (auto group : {cabinetCommands, audioCommands, bundleCommands, factoryCommands, deviceCommands,
+                       virtualDeviceCommands})
     {
         for (ToolCommand& command : group())
             commands.push_back(std::move(command));
@@ -24,7 +25,9 @@ std::vector<ToolCommand> allCommands()
 // "group name usage", without a trailing space for commands that take no arguments.
 std::string commandLine(const ToolCommand& command)
 {
-    std::string line = std::string(command.group) + " " + command.name;
+    std::string line = command.group;
+    if (*command.name != '\0')
+        line += std::string(" ") + command.name;
     if (*command.usage != '\0')
         line += std::string(" ") + command.usage;
     return line;
@@ -63,21 +66,26 @@ std::FILE* separateResultsFromLog(bool verbose)
     return out;
 }
 
-// How many words after the group name the command (its name may be several words); 0 when
-// words are not this command.
-size_t matchedNameWords(const ToolCommand& command, const std::vector<std::string>& words)
+// How many words after the group name the command (its name may be several words, or none);
+// -1 when words are not this command.
+int matchedNameWords(const ToolCommand& command, const std::vector<std::string>& words)
 {
     if (words[0] != command.group)
-        return 0;
+        return -1;
     juce::StringArray name;
     name.addTokens(command.name, " ", "");
     for (int i = 0; i < name.size(); ++i)
     {
         if (static_cast<size_t>(i) + 1 >= words.size() ||
             words[static_cast<size_t>(i) + 1] != name[i].toStdString())
-            return 0;
+            return -1;
     }
-    return static_cast<size_t>(name.size());
+    return name.size();
+}
+
+bool isGroupAndCommand(const ToolCommand& command)
+{
+    return *command.name == '\0';
 }
 
 // Paths and every other word must be UTF-8 (juce::File would misread them, and its normalisation
@@ -117,11 +125,15 @@ int runCommand(std::vector<std::string> words, std::FILE* out)
         return 0;
     }
     bool groupKnown = false;
+    bool groupIsCommand = false;
     for (const ToolCommand& command : commands)
+    {
         groupKnown = groupKnown || words[0] == command.group;
+        groupIsCommand = groupIsCommand || (words[0] == command.group && isGroupAndCommand(command));
+    }
     if (!groupKnown)
         return failUsage("unknown command '" + words[0] + "' (see: lowrig-tool --help)");
-    if (words.size() < 2 || words[1] == "--help")
+    if (!groupIsCommand && (words.size() < 2 || words[1] == "--help"))
     {
         if (words.size() < 2)
             return failUsage("missing command after '" + words[0] + "' (see: lowrig-tool " + words[0] +
@@ -131,8 +143,8 @@ int runCommand(std::vector<std::string> words, std::FILE* out)
     }
     for (const ToolCommand& command : commands)
     {
-        const size_t nameWords = matchedNameWords(command, words);
-        if (nameWords == 0)
+        const int nameWords = matchedNameWords(command, words);
+        if (nameWords < 0)
             continue;
         const Arguments arguments(std::vector<std::string>(words.begin() + 1 + nameWords, words.end()),
                                   command.valueOptions, command.flags, command.positionalCount,

@@ -2,20 +2,65 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace WindowPlacement
 {
+namespace
+{
+// Far beyond any screen, and small enough that no sum of two such values leaves an int.
+constexpr int farthest = 1 << 24;
+
+struct Span
+{
+    int64_t start;
+    int64_t end;
+};
+
+int64_t overlapOf(Span a, Span b)
+{
+    return std::max<int64_t>(0, std::min(a.end, b.end) - std::max(a.start, b.start));
+}
+
+// Twice the centre, so that it stays whole.
+int64_t doubledCentreOf(Span span)
+{
+    return span.start + span.end;
+}
+
+Span horizontal(juce::Rectangle<int> r)
+{
+    return {r.getX(), int64_t(r.getX()) + std::max(0, r.getWidth())};
+}
+
+Span vertical(juce::Rectangle<int> r)
+{
+    return {r.getY(), int64_t(r.getY()) + std::max(0, r.getHeight())};
+}
+} // namespace
+
+juce::Rectangle<int> withinReach(juce::Rectangle<int> saved)
+{
+    return {juce::jlimit(-farthest, farthest, saved.getX()), juce::jlimit(-farthest, farthest, saved.getY()),
+            juce::jlimit(0, farthest, saved.getWidth()), juce::jlimit(0, farthest, saved.getHeight())};
+}
+
 juce::Rectangle<int> userAreaFor(juce::Rectangle<int> bounds,
                                  const std::vector<juce::Rectangle<int>>& userAreas)
 {
+    // In 64 bits: saved bounds may lie anywhere an int reaches.
     const juce::Rectangle<int>* best = &userAreas.front();
     int64_t bestOverlap = -1;
-    int64_t bestDistance = std::numeric_limits<int64_t>::max();
+    double bestDistance = std::numeric_limits<double>::max();
     for (const auto& area : userAreas)
     {
-        const auto overlap = area.getIntersection(bounds);
-        const auto overlapArea = int64_t(overlap.getWidth()) * overlap.getHeight();
-        const auto distance = int64_t(area.getCentre().getDistanceSquaredFrom(bounds.getCentre()));
+        // No larger than the screen's own area.
+        const auto overlapArea =
+            overlapOf(horizontal(area), horizontal(bounds)) * overlapOf(vertical(area), vertical(bounds));
+        const auto dx = double(doubledCentreOf(horizontal(area)) - doubledCentreOf(horizontal(bounds)));
+        const auto dy = double(doubledCentreOf(vertical(area)) - doubledCentreOf(vertical(bounds)));
+        const auto distance = dx * dx + dy * dy;
         if (overlapArea > bestOverlap || (overlapArea == 0 && bestOverlap == 0 && distance < bestDistance))
         {
             best = &area;

@@ -14,8 +14,12 @@ struct Limits
     juce::Point<int> maximum; // largest width and height, apart from the maximised state
 };
 
+// Bounds read from the settings brought within 2^24 pixels of the origin (sizes 0 to 2^24), so
+// that no sum of their coordinates and sizes overflows.
+juce::Rectangle<int> withinReach(juce::Rectangle<int> saved);
+
 // The user area of the screen that holds most of bounds; the nearest screen's when none holds any
-// of it. userAreas must not be empty.
+// of it. Any bounds will do, however far off. userAreas must not be empty.
 juce::Rectangle<int> userAreaFor(juce::Rectangle<int> bounds,
                                  const std::vector<juce::Rectangle<int>>& userAreas);
 

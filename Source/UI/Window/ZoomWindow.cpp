@@ -88,10 +88,11 @@ void ZoomWindow::restoreBounds(int width, int height)
     isMaximized = settings->getIntValue("isMaximized", 0) != 0;
     if (isMaximized)
     {
-        const juce::Rectangle<int> before{settings->getIntValue("boundsBeforeMaximize_x", 0),
+        const auto before =
+            WindowPlacement::withinReach({settings->getIntValue("boundsBeforeMaximize_x", 0),
                                           settings->getIntValue("boundsBeforeMaximize_y", 0),
                                           settings->getIntValue("boundsBeforeMaximize_w", width),
-                                          settings->getIntValue("boundsBeforeMaximize_h", height)};
+                                          settings->getIntValue("boundsBeforeMaximize_h", height)});
         boundsBeforeMaximize =
             WindowPlacement::fittedInto(before, WindowPlacement::userAreaFor(before, screens), sizeLimits);
     }
@@ -104,7 +105,7 @@ void ZoomWindow::restoreBounds(int width, int height)
         return;
     }
     // Screens change between runs: the window comes back whole on one that exists now.
-    const juce::Rectangle<int> saved{x, y, size.x, size.y};
+    const auto saved = WindowPlacement::withinReach({x, y, size.x, size.y});
     const auto area = WindowPlacement::userAreaFor(saved, screens);
     if (isMaximized)
         // Maximised bounds exceed the resize limits by design; the constrainer would shrink them.

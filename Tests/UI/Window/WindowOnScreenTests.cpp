@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 const auto* const environment = testing::AddGlobalTestEnvironment(new JuceGuiEnvironment);
@@ -118,4 +120,38 @@ TEST_F(WindowOnScreen, AWindowMaximisedOnALargerScreenIsMaximisedOnThisOneAndRes
     expectWholeOnScreen(*window);
     EXPECT_EQ(window->getWidth(), 960);
     EXPECT_EQ(window->getHeight(), 639);
+}
+
+TEST_F(WindowOnScreen, BoundsSavedFarBeyondAnyScreenComeBackWholeOnItWhateverTheirSums)
+{
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    // The first as a damaged settings file held them; the others reach the ends of an int.
+    const juce::Rectangle<int> savedCases[] = {{50000, 50000, 960, 639},
+                                               {most - 10, most - 10, 960, 639},
+                                               {least, least, 960, 639},
+                                               {most, least, most, most}};
+    for (const auto& saved : savedCases)
+    {
+        for (const int maximised : {0, 1})
+        {
+            SCOPED_TRACE(saved.toString() + (maximised != 0 ? " maximised" : ""));
+            save(saved);
+            settings.get().setValue("isMaximized", maximised);
+            settings.get().setValue("boundsBeforeMaximize_x", saved.getX());
+            settings.get().setValue("boundsBeforeMaximize_y", saved.getY());
+            settings.get().setValue("boundsBeforeMaximize_w", saved.getWidth());
+            settings.get().setValue("boundsBeforeMaximize_h", saved.getHeight());
+            auto window = open();
+            if (maximised != 0)
+            {
+                // Maximised as near its saved place as the screen allows.
+                EXPECT_EQ(window->getBounds().getWidth(), maximisedOn(screen).getWidth());
+                EXPECT_EQ(window->getBounds().getHeight(), maximisedOn(screen).getHeight());
+                EXPECT_TRUE(screen.contains(window->getBounds())) << window->getBounds().toString();
+                window->toggleMaximised();
+            }
+            expectWholeOnScreen(*window);
+        }
+    }
 }
