@@ -53,10 +53,17 @@ void DeviceConnectionPolicy::retryFailures(RetryBackoff::Clock::time_point now)
         return;
     if (connection->packetIO->hasFailed())
     {
-        const auto wait = backoff.failed(now);
-        givenUpPath = static_cast<Tolvane::USBDeviceManager::HIDDevice*>(connection->device)->getPath();
-        Tolvane::logMessage(Tolvane::Debug, "The device's link failed: closing it, to open it again in %d ms",
-                            static_cast<int>(wait.count()));
+        const std::string path =
+            static_cast<Tolvane::USBDeviceManager::HIDDevice*>(connection->device)->getPath();
+        // A device that left failed its reads too; when it comes back it is opened as usual.
+        if (isAttached(path))
+        {
+            const auto wait = backoff.failed(now);
+            givenUpPath = path;
+            Tolvane::logMessage(Tolvane::Debug,
+                                "The device's link failed: closing it, to open it again in %d ms",
+                                static_cast<int>(wait.count()));
+        }
         closeDeviceInUse();
         return;
     }

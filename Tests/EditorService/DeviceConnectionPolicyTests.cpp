@@ -363,3 +363,19 @@ TEST(DeviceRecoveryAtTheShippedWaits, AGarbledReplyIsRecoveredFromAtTheFirstScan
     policy.stopReading();
     service.disconnect();
 }
+
+TEST_F(DeviceConnectionPolicyTest, ADeviceWhoseReadsFailedBecauseItLeftIsOpenedAtOnceWhenItComesBack)
+{
+    const auto device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    policy.scan();
+    bus.detach(device);
+    ASSERT_TRUE(awaitCondition([&] { return policy.getLinkState() == Tolvane::Failed; }));
+    policy.scan();
+    EXPECT_EQ(policy.getDeviceInUse(), nullptr);
+    EXPECT_FALSE(service.isRetryPending());
+
+    const auto back = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    policy.scan();
+    EXPECT_EQ(bus.openHandleCount(back), 1);
+    EXPECT_NE(policy.getDeviceInUse(), nullptr);
+}
