@@ -51,7 +51,7 @@ void TolvaneProtocol::clearError()
 {
     std::lock_guard<std::mutex> command(commandLock);
     std::lock_guard<std::mutex> guard(lock);
-    if (state == Failed)
+    if (state == Failed && !transportFailed)
         state = Connected;
 }
 
@@ -91,6 +91,7 @@ void TolvaneProtocol::stateChanged(unsigned reported)
     const int newState = reported == Connected ? Connected : reported == Disconnected ? Disconnected : Failed;
     std::lock_guard<std::mutex> guard(lock);
     state = newState;
+    transportFailed = newState == Failed;
     stateSignal.notify_all();
     if (handler != nullptr)
         handler->connectionStateChanged(newState);

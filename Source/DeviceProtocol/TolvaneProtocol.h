@@ -93,7 +93,8 @@ public:
 
     // handler is borrowed, may be null. Always succeeds.
     Result setHandler(Handler* handler);
-    // Failed becomes Connected; any other state is kept. Nothing is notified.
+    // A failure of an exchange (a bad packet, a refused or unanswered message) becomes Connected;
+    // a failure the transport reported stays, as does any other state. Nothing is notified.
     void clearError();
 
     // The current LinkState (Disconnected, Connected or Failed); any thread.
@@ -198,6 +199,8 @@ private:
     std::vector<Listener> listeners;
     Handler* handler = nullptr;
     int state = Connected;
+    // The transport reported the failure: only a new transport ends it.
+    bool transportFailed = false;
     // A block transfer or firmware download runs: a stray message there means the exchange is lost.
     bool transferring = false;
     // The chunks of the read transfer running now, taken and acknowledged on the reader thread so

@@ -2,6 +2,7 @@
 
 #include "DeviceData/ByteOrder.h"
 #include "DeviceProtocol/TolvaneProtocol.h"
+#include "EditorService/PrintableName.h"
 #include "EditorService/ServiceCore.h"
 #include "EditorService/TaskContext.h"
 
@@ -24,17 +25,6 @@ using Tolvane::TolvaneData::LowrigArchive;
 namespace
 {
 // Names come from the device: only printable ASCII reaches the log.
-std::string printableName(const std::string& name)
-{
-    std::string shown = name;
-    for (char& c : shown)
-    {
-        if (c < 0x20 || c > 0x7e)
-            c = '?';
-    }
-    return shown;
-}
-
 void logDeviceState(const GlobalsMap& globals, const std::vector<std::string>& names)
 {
     for (const auto& [key, bits] : globals)
@@ -46,25 +36,26 @@ void logDeviceState(const GlobalsMap& globals, const std::vector<std::string>& n
 }
 } // namespace
 
-Result readDeviceState(ServiceCore& core, TaskContext& task)
+namespace
 {
+Result readInto(ServiceCore& core, TaskContext& task, bool reportFailure)
+{
+    const auto failedBecause = [&task, reportFailure](Result failure)
+    {
+        return reportFailure ? task.fail(failure) : failure;
+    };
     core.withGuarded([](ServiceCore::Guarded& guarded) { guarded.refreshPending = false; });
     GlobalsMap globals;
-    if (const Result failed =
-            task.callOrReport([&globals](TolvaneProtocol& device) { return device.getGlobals(globals); },
-                              [] { return TOLVANE_ERROR("Failed to get globals"); });
-        !failed.ok)
-        return failed;
+    if (!task.call([&globals](TolvaneProtocol& device) { return device.getGlobals(globals); }).ok)
+        return failedBecause(TOLVANE_ERROR("Failed to get globals"));
 
     std::vector<std::string> names(Tolvane::TolvaneData::cabinetSlotCount);
     for (unsigned slot = 0; slot < names.size(); ++slot)
     {
         std::string& name = names[slot];
-        if (const Result failed = task.callOrReport(
-                [slot, &name](TolvaneProtocol& device) { return device.getCabinetName(slot, name); },
-                [] { return TOLVANE_ERROR("Failed to get cabinet name"); });
-            !failed.ok)
-            return failed;
+        if (!task.call([slot, &name](TolvaneProtocol& device) { return device.getCabinetName(slot, name); })
+                 .ok)
+            return failedBecause(TOLVANE_ERROR("Failed to get cabinet name"));
     }
     logDeviceState(globals, names);
     // What was read belongs to a device that is gone.
@@ -73,6 +64,17 @@ Result readDeviceState(ServiceCore& core, TaskContext& task)
         return TOLVANE_ERROR("Task cancelled");
     core.listeners.dataRefreshed();
     return Result::success;
+}
+} // namespace
+
+Result readDeviceState(ServiceCore& core, TaskContext& task)
+{
+    return readInto(core, task, true);
+}
+
+Result tryReadDeviceState(ServiceCore& core, TaskContext& task)
+{
+    return readInto(core, task, false);
 }
 
 Result refreshIfPending(ServiceCore& core, TaskContext& task)

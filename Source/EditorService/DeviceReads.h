@@ -15,6 +15,8 @@ class TaskContext;
 
 // Globals and cabinet names into the service's copy; the listeners hear dataRefreshed.
 Tolvane::Result readDeviceState(ServiceCore& core, TaskContext& task);
+// The same, leaving a failure to the caller: the state is left as it is.
+Tolvane::Result tryReadDeviceState(ServiceCore& core, TaskContext& task);
 // readDeviceState when a cabinet change arrived while the device was busy.
 Tolvane::Result refreshIfPending(ServiceCore& core, TaskContext& task);
 // Globals and the three cabinets into archive.

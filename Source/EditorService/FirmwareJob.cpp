@@ -38,12 +38,7 @@ Result FirmwareJob::operator()(TaskContext& task) const
                        : "the device is in an error state");
     }
     // A link left Failed by an earlier error may be used again.
-    task.call(
-        [](TolvaneProtocol& device)
-        {
-            device.clearError();
-            return Result::success;
-        });
+    task.clearLinkError();
     // Set for a device that is gone, the flag would make its successor's connect skip the refresh.
     if (!core.withGuardedIfCurrent(task.connection(),
                                    [](ServiceCore::Guarded& guarded) { guarded.updateInProgress = true; }))
@@ -57,17 +52,29 @@ Result FirmwareJob::operator()(TaskContext& task) const
     else
     {
         const std::vector<uint8_t>& image = *request->archive->firmwareImage;
-        const ServiceTypes::ProgressFunction& progress = request->progress;
-        if (!task.call([&image, &progress](TolvaneProtocol& device)
-                       { return device.sendFirmware(image, progress); })
-                 .ok)
+        bool wholeImageSent = false;
+        const ServiceTypes::ProgressFunction progress = [this, &wholeImageSent](double fraction)
+        {
+            wholeImageSent = fraction >= 1.0;
+            if (request->progress)
+                request->progress(fraction);
+        };
+        const Result sent = task.call([&image, &progress](TolvaneProtocol& device)
+                                      { return device.sendFirmware(image, progress); });
+        // Once the last chunk is out, a failure may be only its answer lost: the device may be
+        // restarting with the new firmware, and the versions it comes back with tell.
+        if (!sent.ok && !wholeImageSent)
         {
             clearUpdateInProgress();
             return task.fail(TOLVANE_ERROR("Failed to update DSP firmware"));
         }
+        if (!sent.ok)
+            logMessage(Tolvane::Info,
+                       "No answer to the end of the firmware: waiting for the device to restart");
         logMessage(Tolvane::Debug, "Reconnecting");
         task.setState(ServiceCore::AwaitingReconnect);
-        const Result back = awaitReconnect(task);
+        const Result back =
+            awaitReconnect(task, sent.ok ? "Timeout waiting for reconnect" : "Failed to update DSP firmware");
         if (!back.ok)
             return back;
         readVersionsAgain(task);
@@ -83,7 +90,7 @@ Result FirmwareJob::operator()(TaskContext& task) const
     return Result::success;
 }
 
-Result FirmwareJob::awaitReconnect(TaskContext& task) const
+Result FirmwareJob::awaitReconnect(TaskContext& task, const char* timeoutText) const
 {
     for (int poll = 1;; ++poll)
     {
@@ -101,7 +108,8 @@ Result FirmwareJob::awaitReconnect(TaskContext& task) const
         if (poll >= core.config.reconnectPolls)
         {
             clearUpdateInProgress();
-            return task.fail(TOLVANE_ERROR("Timeout waiting for reconnect"));
+            logMessage(Tolvane::Error, "Timeout waiting for reconnect");
+            return task.fail(Result{false, timeoutText});
         }
         if (task.cancelled())
         {

@@ -13,9 +13,10 @@ class ServiceCore;
 class TaskContext;
 
 // Sends a firmware image, waits for the device to restart and come back, reads its versions again
-// and queues a refresh. keepBackup is used only when the update starts from Idle (a device in the
-// other states cannot be read). Runs on the worker thread; progress runs there while the
-// protocol's command lock is held.
+// and queues a refresh. When the answer to the image's end is lost, it waits for the restart all
+// the same and reports only what the device that comes back says. keepBackup is used only when the update
+// starts from Idle (a device in the other states cannot be read). Runs on the worker thread; progress runs
+// there while the protocol's command lock is held.
 class FirmwareJob
 {
 public:
@@ -31,7 +32,8 @@ public:
     Tolvane::Result operator()(TaskContext& task) const;
 
 private:
-    Tolvane::Result awaitReconnect(TaskContext& task) const;
+    // Fails with timeoutText when the device has not come back after the configured polls.
+    Tolvane::Result awaitReconnect(TaskContext& task, const char* timeoutText) const;
     // The refresh that follows reads no versions, and the device now runs the new firmware.
     void readVersionsAgain(TaskContext& task) const;
     void clearUpdateInProgress() const;

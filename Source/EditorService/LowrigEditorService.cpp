@@ -41,6 +41,11 @@ std::string LowrigEditorService::describeWritten(const RestoreReport& report)
     return Lowrig::describeWritten(report);
 }
 
+std::string LowrigEditorService::restoreRefusal(const LowrigArchive& archive)
+{
+    return Lowrig::restoreRefusal(archive);
+}
+
 LowrigEditorService::LowrigEditorService(const ServiceConfig* serviceConfig)
     : core(std::make_unique<ServiceCore>(configFrom(serviceConfig))),
       reports(std::make_unique<DeviceReports>(*core)), writer(std::make_unique<ParameterWriter>(*core))
@@ -240,6 +245,8 @@ LowrigEditorService::TaskTicket LowrigEditorService::beginRestore(const LowrigAr
                                                                   KeepBackupFunction keepBackup,
                                                                   RestoreEndedFunction ended)
 {
+    if (!Lowrig::restoreRefusal(archive).empty())
+        return TOLVANE_ERROR("The backup holds samples that are not finite numbers");
     RestoreJob::Request request{std::make_shared<const LowrigArchive>(archive), std::move(progress),
                                 std::move(keepBackup), std::move(ended)};
     return core->startTask(Restoring, Job::Restore, RestoreJob(*core, std::move(request)));

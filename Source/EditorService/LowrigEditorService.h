@@ -44,6 +44,9 @@ class LowrigEditorService : public ServiceTypes
 public:
     // "globals, cabinet 0, the samples of cabinet 1", or "nothing".
     static std::string describeWritten(const RestoreReport& report);
+    // Why beginRestore refuses archive, naming the cabinet whose samples are not all finite
+    // numbers; empty when it does not.
+    static std::string restoreRefusal(const Tolvane::TolvaneData::LowrigArchive& archive);
 
     // config may be null: no firmware minimums and the shipped waits. Starts the worker thread.
     explicit LowrigEditorService(const ServiceConfig* config);
@@ -103,9 +106,11 @@ public:
     TaskTicket setCabinet(unsigned slot, const Tolvane::TolvaneData::Cabinet& cabinet);
     // done (not empty) receives the archive when every part was read; both run on the worker thread.
     TaskTicket beginBackup(ProgressFunction progress, BackupDoneFunction done);
-    // With keepBackup, the device is read and handed to it first. With ended, a restore that fails
-    // while writing reads the device again and goes back to Idle instead of ErrorState (ErrorState
-    // when that read fails too), then hands ended the report; ended also hears a complete restore.
+    // Fails with "The backup holds samples that are not finite numbers" when restoreRefusal says
+    // why, writing nothing. With keepBackup, the device is read and handed to it first. With ended,
+    // a restore that fails while writing recovers the link, reads the device again and goes back
+    // to Idle instead of ErrorState (ErrorState when that read fails too), then hands ended the
+    // report; ended also hears a complete restore.
     TaskTicket beginRestore(const Tolvane::TolvaneData::LowrigArchive& archive, ProgressFunction progress,
                             KeepBackupFunction keepBackup = {}, RestoreEndedFunction ended = {});
     // Allowed in Idle, FirmwareUpdateRequired and ErrorState. progress runs while the protocol's

@@ -28,6 +28,9 @@ uint32_t bigEndianWord(const std::array<uint8_t, 4>& bytes)
     return bigEndianWord(bytes[0], bytes[1], bytes[2], bytes[3]);
 }
 
+// The first query and two retries.
+constexpr int versionQueryAttempts = 3;
+
 bool isBelowMinimum(uint32_t version, uint32_t minimum)
 {
     return minimum != 0 && version < minimum;
@@ -86,8 +89,7 @@ Result RefreshJob::connectCheck(TaskContext& task, bool& firmwareCurrent) const
         return task.fail(TOLVANE_ERROR(notAnsweringMessage));
 
     FirmwareVersionInfo version;
-    const Result versionRead =
-        task.call([&version](TolvaneProtocol& device) { return device.getFirmwareVersionInfo(version); });
+    const Result versionRead = queryVersions(task, version);
     if (versionRead.ok)
     {
         logMessage(Tolvane::Debug, "LowrigEditorService: System version: %d.%d.%d", version.systemMajor,
@@ -107,6 +109,24 @@ Result RefreshJob::connectCheck(TaskContext& task, bool& firmwareCurrent) const
 
     firmwareCurrent = meetsMinimumVersion(version);
     return Result::success;
+}
+
+Result RefreshJob::queryVersions(TaskContext& task, FirmwareVersionInfo& version) const
+{
+    Result read = Result::success;
+    for (int attempt = 1; attempt <= versionQueryAttempts; ++attempt)
+    {
+        if (attempt > 1)
+            logMessage(Tolvane::Warning, "The version query failed (%s); asking again", read.message);
+        read =
+            task.call([&version](TolvaneProtocol& device) { return device.getFirmwareVersionInfo(version); });
+        if (read.ok || !task.isCurrent())
+            return read;
+        // One lost, late, garbled or refused reply must not make a current device look outdated;
+        // a garbled one leaves the link failed, and the next query or the ping needs it.
+        task.clearLinkError();
+    }
+    return read;
 }
 
 bool RefreshJob::meetsMinimumVersion(const FirmwareVersionInfo& version) const

@@ -2,6 +2,7 @@
 
 #include "DeviceProtocol/TolvaneProtocol.h"
 #include "EditorService/DeviceReads.h"
+#include "EditorService/PrintableName.h"
 #include "EditorService/ServiceCore.h"
 #include "EditorService/TaskContext.h"
 
@@ -17,6 +18,11 @@ using Tolvane::TolvaneData::ArchiveCabinet;
 using Tolvane::TolvaneData::GlobalsMap;
 using RestoreReport = ServiceTypes::RestoreReport;
 
+namespace
+{
+constexpr int readBackAttempts = 3;
+} // namespace
+
 std::string describeWritten(const RestoreReport& report)
 {
     std::string parts;
@@ -28,6 +34,18 @@ std::string describeWritten(const RestoreReport& report)
         parts += (parts.empty() ? "the samples of cabinet " : ", the samples of cabinet ") +
                  std::to_string(report.samplesOnlySlot);
     return parts.empty() ? "nothing" : parts;
+}
+
+std::string restoreRefusal(const Tolvane::TolvaneData::LowrigArchive& archive)
+{
+    for (const ArchiveCabinet& entry : archive.cabinets)
+    {
+        if (!Tolvane::TolvaneData::hasOnlyFiniteSamples(entry.cabinet))
+            return "Cabinet " + std::to_string(entry.slot) + " (\"" + printableName(entry.cabinet.name) +
+                   "\") of the backup holds samples that are not finite numbers (NaN or infinity): nothing "
+                   "was written to the device.";
+    }
+    return {};
 }
 
 RestoreJob::RestoreJob(ServiceCore& serviceCore, Request restoreRequest)
@@ -58,7 +76,7 @@ Result RestoreJob::operator()(TaskContext& task) const
             return task.fail(written);
         // The device may be partly restored: show what it now holds, so that the caller can offer
         // to put the earlier state back.
-        if (readDeviceState(core, task).ok)
+        if (readBackAfterFailure(task).ok)
             task.setState(ServiceCore::Idle);
         request->ended(report);
         return written;
@@ -70,6 +88,31 @@ Result RestoreJob::operator()(TaskContext& task) const
     if (request->ended)
         request->ended(report);
     return Result::success;
+}
+
+Result RestoreJob::readBackAfterFailure(TaskContext& task) const
+{
+    Result read = Result::success;
+    for (int attempt = 1; attempt <= readBackAttempts; ++attempt)
+    {
+        // The failed write left the link Failed, and its answer may still be on the way: the ping
+        // takes it in before the reads begin.
+        task.clearLinkError();
+        bool alive = false;
+        if (task.call([&alive](TolvaneProtocol& device) { return device.ping(alive); }).ok && alive)
+        {
+            read = tryReadDeviceState(core, task);
+            if (read.ok)
+                return read;
+        }
+        else
+        {
+            read = TOLVANE_ERROR("The device does not answer after the failed restore");
+        }
+        if (!task.isCurrent())
+            break;
+    }
+    return task.fail(read);
 }
 
 Result RestoreJob::writeArchive(TaskContext& task, RestoreReport& report) const

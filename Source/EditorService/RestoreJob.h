@@ -15,10 +15,14 @@ class TaskContext;
 
 // "globals, cabinet 0, the samples of cabinet 1", or "nothing".
 std::string describeWritten(const ServiceTypes::RestoreReport& report);
+// Why archive must not be restored, naming the first cabinet whose samples are not all finite
+// numbers (the device's DSP must never get one); empty when it may.
+std::string restoreRefusal(const Tolvane::TolvaneData::LowrigArchive& archive);
 
 // Writes an archive to the device: with keepBackup, after handing it the device's state read
-// first; with ended, a restore that fails while writing reads the device again and goes back to
-// Idle instead of ErrorState (ErrorState when that read fails too), then hands ended the report;
+// first; with ended, a restore that fails while writing recovers the link, reads the device again
+// and goes back to Idle instead of ErrorState (ErrorState when that read fails too), then hands
+// ended the report;
 // ended also hears a complete restore. Runs on the worker thread, and so do the functions.
 class RestoreJob
 {
@@ -36,6 +40,8 @@ public:
 
 private:
     Tolvane::Result writeArchive(TaskContext& task, ServiceTypes::RestoreReport& report) const;
+    // Recovers the link and reads the device into the service's copy; ErrorState when that fails.
+    Tolvane::Result readBackAfterFailure(TaskContext& task) const;
 
     ServiceCore& core;
     std::shared_ptr<const Request> request;

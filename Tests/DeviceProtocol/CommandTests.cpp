@@ -174,6 +174,25 @@ TEST(PingCommand, OnAFailedLinkFailsWithInvalidState)
     EXPECT_FALSE(alive);
 }
 
+TEST(ClearError, EndsAFailureOfAnExchangeButNotOneTheTransportReported)
+{
+    ProtocolHarness h;
+    h.device.injectFault(PING, FaultAction::ShortPacket);
+    bool alive = false;
+    h.protocol->ping(alive);
+    ASSERT_EQ(h.protocol->getLinkState(), Failed);
+    h.protocol->clearError();
+    EXPECT_EQ(h.protocol->getLinkState(), Connected);
+    EXPECT_TRUE(h.protocol->ping(alive).ok);
+    EXPECT_TRUE(alive);
+
+    h.protocol->stateChanged(Failed);
+    h.protocol->clearError();
+    EXPECT_EQ(h.protocol->getLinkState(), Failed);
+    h.protocol->stateChanged(Connected);
+    EXPECT_EQ(h.protocol->getLinkState(), Connected);
+}
+
 struct VersionCase
 {
     const char* name;

@@ -143,7 +143,10 @@ TEST(LinkState, TransportReportsReachTheHandlerAndClearErrorOnlyLeavesFailed)
     const size_t reportedBefore = h.handler.states().size();
     h.protocol->stateChanged(7);
     EXPECT_EQ(h.protocol->getLinkState(), Failed);
+    // A failure the transport reported is not the protocol's to clear.
     h.protocol->clearError();
+    EXPECT_EQ(h.protocol->getLinkState(), Failed);
+    h.protocol->stateChanged(Connected);
     EXPECT_EQ(h.protocol->getLinkState(), Connected);
     h.io->stop();
     EXPECT_EQ(h.protocol->getLinkState(), Disconnected);
@@ -151,7 +154,7 @@ TEST(LinkState, TransportReportsReachTheHandlerAndClearErrorOnlyLeavesFailed)
     EXPECT_EQ(h.protocol->getLinkState(), Disconnected);
     const auto states = h.handler.states();
     EXPECT_EQ(std::vector<int>(states.begin() + static_cast<std::ptrdiff_t>(reportedBefore), states.end()),
-              (std::vector<int>{Failed, Disconnected}));
+              (std::vector<int>{Failed, Connected, Disconnected}));
 }
 
 TEST(LinkState, FailedReadOfTheDeviceFailsTheLink)

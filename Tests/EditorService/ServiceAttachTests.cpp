@@ -115,7 +115,11 @@ TEST_F(ServiceAttach, ADeviceThatDoesNotAnswerTheVersionQueryNeedsAnUpdate)
     CapturedLog log;
     start({}, shortTimings().service,
           [](Simulation::SimulatedLowrigDevice& target)
-          { target.injectFault(Tolvane::VERSION_REQUEST, Simulation::FaultAction::DropReply); });
+          {
+              // The query and its two retries.
+              for (int attempt = 0; attempt < 3; ++attempt)
+                  target.injectFault(Tolvane::VERSION_REQUEST, Simulation::FaultAction::DropReply);
+          });
     ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::FirmwareUpdateRequired));
     EXPECT_EQ(record.dataRefreshedCount(), 0);
     FirmwareVersionInfo version;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -223,6 +224,26 @@ TEST(DeviceCommands, RestoreWritesABundleAndRefusesADamagedOneWithoutTouchingThe
     expectOneErrorLine(runOnDevice(temp, {"device", "restore", "damaged.bbu"}), 1,
                        "the device was not touched");
     expectOneErrorLine(runOnDevice(temp, {"device", "restore", "missing.bbu"}), 1, "no such file");
+}
+
+TEST(DeviceCommands, RestoreRefusesABundleWithSamplesThatAreNotFiniteNamingTheCabinet)
+{
+    TempFolder temp;
+    ASSERT_EQ(runOnDevice(temp, {"device", "backup", "saved.bbu"}).exitCode, 0);
+    LowrigArchive archive;
+    ASSERT_TRUE(Lowrig::readBackupBundle(temp.file("saved.bbu"), archive).ok);
+    ASSERT_EQ(archive.cabinets.size(), 3u);
+    archive.cabinets[2].cabinet.name = "Broken";
+    archive.cabinets[2].cabinet.samples[5] = std::numeric_limits<float>::infinity();
+    ASSERT_TRUE(Lowrig::writeBackupBundle(archive, temp.file("bad.bbu")).ok);
+
+    expectOneErrorLine(runOnDevice(temp, {"device", "restore", "bad.bbu"}), 1,
+                       "Cabinet 2 (\"Broken\") of the backup holds samples that are not finite numbers");
+    ASSERT_EQ(runOnDevice(temp, {"device", "backup", "after.bbu"}).exitCode, 0);
+    LowrigArchive after;
+    ASSERT_TRUE(Lowrig::readBackupBundle(temp.file("after.bbu"), after).ok);
+    ASSERT_EQ(after.cabinets.size(), 3u);
+    EXPECT_NE(after.cabinets[2].cabinet.name, "Broken");
 }
 
 TEST(DeviceCommands, CabSendTakesWhatTheImportTakes)

@@ -419,6 +419,8 @@ int restoreDevice(const Arguments& arguments, std::FILE*)
         return fail("cannot read bundle " + path + ": " + read.message + "; the device was not touched");
     if (!Commands::SafeRestore::holdsSomething(archive))
         return fail("bundle " + path + " holds nothing to restore; the device was not touched");
+    if (const std::string refusal = LowrigEditorService::restoreRefusal(archive); !refusal.empty())
+        return fail("cannot restore " + path + ": " + refusal);
 
     DeviceSession session;
     if (const int status = openDevice(session, arguments))

@@ -143,6 +143,12 @@ Commands::SafeRestore::Callbacks CommandFlows::restoreCallbacks()
 
 void CommandFlows::startRestore(const LowrigArchive& archive)
 {
+    const std::string refusal = LowrigEditorService::restoreRefusal(archive);
+    if (!refusal.empty())
+    {
+        alerts.showError(juce::String(refusal));
+        return;
+    }
     if (!Commands::SafeRestore::start(service, archive, {true, backupsFolder}, restoreCallbacks()).ok)
     {
         window.showError("Failed to start restore");

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 #include <fstream>
 
@@ -255,6 +257,29 @@ TEST_F(CommandTest, ACabinetFileHoldingNaNOrInfinityIsRefusedAndSendsNothing)
     EXPECT_EQ(answers.alerts[0].message, "Failed to load cabinet");
     ASSERT_TRUE(dialogsClosed());
     EXPECT_TRUE(stateOf(rig.device) == before);
+}
+
+TEST_F(CommandTest, ABundleHoldingNaNIsRefusedNamingItsCabinetAndNothingIsWritten)
+{
+    createConnected();
+    const auto before = stateOf(rig.device);
+    LowrigArchive archive = differentArchive(rig.device);
+    ASSERT_FALSE(archive.cabinets.empty());
+    archive.cabinets[0].cabinet.name = "Broken";
+    archive.cabinets[0].cabinet.samples[3] = std::numeric_limits<float>::quiet_NaN();
+    const auto bundle = temp.file("nan.bbu");
+    ASSERT_TRUE(Lowrig::writeBackupBundle(archive, bundle).ok);
+
+    answerNextDialog(bundle);
+    chooseFromFileMenu(2);
+    ASSERT_TRUE(dispatchUntil([&] { return answers.alerts.size() == 1; }));
+    EXPECT_TRUE(answers.alerts[0].message.startsWith("Cabinet " + juce::String(archive.cabinets[0].slot) +
+                                                     " (\"Broken\") of the backup holds samples that are not "
+                                                     "finite numbers"))
+        << answers.alerts[0].message;
+    ASSERT_TRUE(dialogsClosed());
+    EXPECT_TRUE(stateOf(rig.device) == before);
+    EXPECT_EQ(rig.service().getState(), State::Idle);
 }
 
 TEST_F(CommandTest, TheBuiltInFirmwareIsRefusedForARealDevice)
