@@ -20,7 +20,7 @@ add_dependencies(ToolStartBenchmarks lowrig-tool)
 target_compile_definitions(ToolStartBenchmarks PRIVATE
   LOWRIG_TOOL="$<TARGET_FILE:lowrig-tool>"
   LOWRIG_SOX="${SOX_PROGRAM}")
-lowrig_add_benchmark(FitBenchmarks FitBenchmarks.cpp CabinetImport)
+lowrig_add_benchmark(FitBenchmarks FitBenchmarks.cpp CabinetImport ResponsePlot)
 # Whole runs of lowrig-tool device backup over the simulated device, against the wire floor.
 lowrig_add_benchmark(BackupFloorBenchmarks BackupFloorBenchmarks.cpp SimulatedDevice)
 add_dependencies(BackupFloorBenchmarks lowrig-tool)

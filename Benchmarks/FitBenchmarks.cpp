@@ -5,6 +5,7 @@
 #include "CabinetImport/FactoryReference.h"
 #include "CabinetImport/ImpulseAnalysis.h"
 #include "CabinetImport/ImpulseFitting.h"
+#include "ResponsePlot/ResponseAxis.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,11 +19,11 @@ namespace
 using namespace Tolvane;
 
 // A decaying resonant noise burst after 2 ms of silence, different in each channel.
-ImpulseSource cabinetLikeSource()
+ImpulseSource cabinetLikeSource(int frames = 2048)
 {
     ImpulseSource source;
     source.sampleRate = 96000;
-    source.fileFrames = 2048;
+    source.fileFrames = frames;
     source.stereo = true;
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0.0, 0.2);
@@ -36,18 +37,11 @@ ImpulseSource cabinetLikeSource()
     return source;
 }
 
-std::vector<double> previewPoints()
+void fitAndAnalyse(benchmark::State& state, const FittingSteps& steps, int frames = 2048)
 {
-    std::vector<double> points;
-    for (int i = 0; i < 512; ++i)
-        points.push_back(20.0 * std::pow(1000.0, i / 511.0));
-    return points;
-}
-
-void fitAndAnalyse(benchmark::State& state, const FittingSteps& steps)
-{
-    const ImpulseSource source = cabinetLikeSource();
-    const auto points = previewPoints();
+    const ImpulseSource source = cabinetLikeSource(frames);
+    // As many points as the window's preview draws.
+    const auto points = ResponseAxis::plotFrequencies(400);
     const double reference = factoryCabinetLevelDb();
     for (auto _ : state)
     {
@@ -70,6 +64,16 @@ void BM_PreviewEveryStep(benchmark::State& state)
     fitAndAnalyse(state, steps);
 }
 BENCHMARK(BM_PreviewEveryStep)->Unit(benchmark::kMillisecond);
+
+// A whole second at 96 kHz: minimum phase then works on its limit of 16384 samples at 48 kHz.
+void BM_PreviewEveryStepOneSecond(benchmark::State& state)
+{
+    FittingSteps steps;
+    steps.trim = true;
+    steps.minimumPhase = true;
+    fitAndAnalyse(state, steps, 96000);
+}
+BENCHMARK(BM_PreviewEveryStepOneSecond)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewNoStep(benchmark::State& state)
 {

@@ -39,7 +39,7 @@ set(LOWRIG_USES_GUIThread JuceModules)
 set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice JuceModules)
 set(LOWRIG_USES_Launch EditorService DeviceBackend)
 set(LOWRIG_USES_UpdateCheck Core GUIThread JuceModules)
-set(LOWRIG_USES_UI Bundles EditorService Commands GUIThread JuceModules)
+set(LOWRIG_USES_UI Bundles CabinetImport ResponsePlot BuiltInData EditorService Commands GUIThread JuceModules)
 set(LOWRIG_USES_Scripting Core UI Bundles JuceModules)
 set(LOWRIG_USES_App Core EditorService DeviceBackend Launch GUIThread UpdateCheck UI Bundles JuceModules)
 

@@ -32,4 +32,16 @@ bool FileReplacement::replaceTarget()
     return finished && temporary.overwriteTargetFileWithTemporary();
 }
 
+Tolvane::Result replaceFileWith(const juce::File& target, const std::vector<uint8_t>& bytes)
+{
+    FileReplacement replacement(target);
+    if (replacement.getStream() == nullptr)
+        return TOLVANE_ERROR("Failed to overwrite file");
+    if (!replacement.getStream()->write(bytes.data(), bytes.size()) || !replacement.finishWriting())
+        return TOLVANE_ERROR("Failed to write file");
+    if (!replacement.replaceTarget())
+        return TOLVANE_ERROR("Failed to overwrite file");
+    return Tolvane::Result::success;
+}
+
 } // namespace Lowrig

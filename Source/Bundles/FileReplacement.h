@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Core/Result.h"
+
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 // Writes a new version of a file without putting the old one at risk: the bytes go to a
 // temporary file beside the target, which replaces the target only after a complete, flushed
@@ -33,5 +37,8 @@ private:
     std::unique_ptr<juce::FileOutputStream> stream;
     bool finished = false;
 };
+
+// Replaces target with bytes through a FileReplacement; the failure says which step failed.
+Tolvane::Result replaceFileWith(const juce::File& target, const std::vector<uint8_t>& bytes);
 
 } // namespace Lowrig

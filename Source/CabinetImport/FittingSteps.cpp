@@ -21,7 +21,7 @@ double peakMagnitude(const std::vector<double>& samples)
 
 size_t gridLength(size_t length)
 {
-    size_t grid = 1;
+    size_t grid = minimumPhaseGrid;
     while (grid < length * minimumPhaseOversampling)
         grid *= 2;
     return grid;

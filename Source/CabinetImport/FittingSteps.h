@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // The single steps that fit an impulse response into the device's slot, on samples at 48 kHz.
@@ -22,11 +23,14 @@ int trimBeforeOnset(std::vector<double>& samples);
 void fadeOutEnd(double* samples, int count, int length);
 
 // The minimum-phase response with the magnitude of samples, by the real cepstrum: the log
-// magnitude on a grid of at least minimumPhaseOversampling times the input's length (a power of
-// two), its cepstrum folded onto positive quefrencies, and back. Magnitudes are floored at
-// minimumPhaseFloorDb below the peak, where the logarithm would otherwise run away. Gives the
-// first count samples of the result.
-constexpr int minimumPhaseOversampling = 16;
+// magnitude on a grid (a power of two) of at least minimumPhaseOversampling times the input's
+// length and at least minimumPhaseGrid, its cepstrum folded onto positive quefrencies, and back.
+// For a 1024-sample response the grid keeps the magnitude within 0.002 dB of the input's up to
+// 20 kHz (measured on the factory cabinets; 16384 points give 0.05 dB, 4096 give 2.4 dB).
+// Magnitudes are floored at minimumPhaseFloorDb below the peak, where the logarithm would
+// otherwise run away. Gives the first count samples of the result.
+constexpr int minimumPhaseOversampling = 4;
+constexpr size_t minimumPhaseGrid = 65536;
 constexpr double minimumPhaseFloorDb = -200.0;
 std::vector<double> minimumPhase(const std::vector<double>& samples, int count);
 

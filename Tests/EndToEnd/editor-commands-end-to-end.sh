@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The editor's commands driven through its window with real pointer events on the simulated
 # device, the file dialogs answered from a file (LOWRIG_DIALOG_ANSWERS): back up, import a WAV
-# into slot 2 and a factory cabinet into slot 1, restore the first backup and check that the
-# device holds it again, then refuse a bundle, a cabinet file and a firmware file with their alerts.
+# into slot 2 through the import preview and a factory cabinet into slot 1, restore the first
+# backup and check that the device holds it again, then refuse a bundle, a cabinet file and a
+# firmware file with their alerts.
 # usage: editor-commands-end-to-end.sh EDITOR LOWRIG_TOOL TEST_DATA
 set -euo pipefail
 editor=$1 tool=$2 data=$(cd "$3" && pwd)
@@ -24,8 +25,8 @@ log_count_above() { [ "$(log_count "$1")" -gt "$2" ]; }
 # The MENU (skin 14, 14, 60 x 20) lists Backup, Restore, Update Firmware, Update Firmware from File.
 menu_item() { session_choose 44 24 "$1" 4 || fail "the file menu did not take the click on item $1"; }
 # Cabinet buttons (skin x 299, width 315): slot 1 at y 331, slot 2 at y 288, each 28 high; their
-# menus list From File... and the six factory cabinets.
-cabinet_item() { session_choose 456 $(($1 == 1 ? 345 : 302)) "$2" 7 || fail "slot $1's menu did not take item $2"; }
+# menus list From File..., the six factory cabinets and Save to File....
+cabinet_item() { session_choose 456 $(($1 == 1 ? 345 : 302)) "$2" 8 || fail "slot $1's menu did not take item $2"; }
 
 backup_to() {
   local saved
@@ -47,6 +48,11 @@ answer "$data/Audio/wav-s24-stereo-96000.wav"
 cabinet_item 2 0
 session_await "the imported cabinet written" 20 session_log_has "File dialog 'Import Cabinet' answered" ||
   fail "the import dialog was not answered"
+# The import preview opens with every step off; its "Send to Slot 3" button (skin 396, 386,
+# 130 x 26) sends.
+session_await "the import preview" 20 session_log_has "Import preview opened" || fail "no import preview"
+session_click 461 399
+session_await "the preview's cabinet sent" 20 session_log_has "Import preview sent" || fail "the preview sent nothing"
 cabinet_item 1 2
 backup_to "$folder/imported.bbu"
 # The device keeps the first half (1024 samples) of a cabinet; compare it with the tool's import

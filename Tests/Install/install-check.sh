@@ -92,7 +92,7 @@ package)
     grep -qx "\./usr/$file" <<<"$listing" || fail "the package lacks /usr/$file"
   done
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libc6 libcurl4 libexpat1 libfftw3-double3 libfreetype6 libhidapi-hidraw0 libx11-6 libxext6 libxrandr2 fonts-dejavu-core; do
+  for library in libc6 libcurl4 libexpat1 libfreetype6 libhidapi-hidraw0 libx11-6 libxext6 libxrandr2 fonts-dejavu-core; do
     grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
   done
   dpkg-deb -e "$deb" "$work/control"

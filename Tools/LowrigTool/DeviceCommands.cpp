@@ -4,7 +4,7 @@
 #include "Bundles/IOUtils.h"
 #include "Bundles/SafetyBackups.h"
 #include "Bundles/SettingsFile.h"
-#include "CabinetImport/AudioFileWriter.h"
+#include "CabinetImport/CabinetExport.h"
 #include "CabinetLoading.h"
 #include "Commands/FirmwareSource.h"
 #include "Commands/SafeRestore.h"
@@ -515,9 +515,7 @@ int getCabinet(const Arguments& arguments, std::FILE*)
     if (!parseSlot(arguments.positional(0), slot))
         return failUsage("SLOT must be 0, 1 or 2");
     const juce::File target = fileFromArgument(arguments.positional(1));
-    AudioFileType audioType = AudioFileType::Wav;
-    const bool asAudio = audioFileTypeOf(target.getFileName().toStdString(), audioType);
-    if (!asAudio && !target.hasFileExtension("cab"))
+    if (!isCabinetExportName(target.getFileName().toStdString()))
         return failUsage("FILE must end in .cab, .wav, .aif or .aiff");
     DeviceSession session;
     if (const int status = openDevice(session, arguments))
@@ -530,13 +528,12 @@ int getCabinet(const Arguments& arguments, std::FILE*)
     {
         if (item.slot != slot)
             continue;
-        if (asAudio)
-            return writeOutputFile(target, encodePlayedHalf(item.cabinet, audioType)) ? 0 : exitFailure;
-        VectorOutputStream bytes;
-        const Result encoded = writeCabinetFile(item.cabinet, slot, bytes);
+        std::vector<uint8_t> bytes;
+        const Result encoded =
+            encodeCabinetExport(item.cabinet, slot, target.getFileName().toStdString(), bytes);
         if (!encoded.ok)
             return fail(std::string("cannot write the cabinet: ") + encoded.message);
-        return writeOutputFile(target, bytes.getBytes()) ? 0 : exitFailure;
+        return writeOutputFile(target, bytes) ? 0 : exitFailure;
     }
     return fail("the device gave no cabinet " + std::to_string(slot));
 }

@@ -1,8 +1,10 @@
 #include "UI/Main/CommandFlows.h"
 
 #include "Bundles/BackupArchive.h"
+#include "Bundles/FileReplacement.h"
 #include "Bundles/JuceText.h"
 #include "Bundles/SafetyBackups.h"
+#include "CabinetImport/CabinetExport.h"
 #include "Commands/CabinetSource.h"
 #include "Commands/FirmwareSource.h"
 #include "Commands/SafeRestore.h"
@@ -273,6 +275,11 @@ void CommandFlows::chooseCabinetFile(unsigned slot)
 
 void CommandFlows::importCabinetFile(unsigned slot, const juce::File& file)
 {
+    if (!Commands::CabinetSource::isCabinetFile(file))
+    {
+        window.openImportPreview(slot, file);
+        return;
+    }
     const auto sourced = Commands::CabinetSource::fromFile(file);
     if (sourced.problem == Commands::SourcedCabinet::NotFinite)
         TOLVANE_ERROR("The cabinet file holds samples that are not finite numbers");
@@ -286,4 +293,53 @@ void CommandFlows::importCabinetFile(unsigned slot, const juce::File& file)
     // device went away or got busy while the dialog was open.
     if (service.getState() != State::Idle || !service.setCabinet(slot, sourced.cabinet).ok)
         window.showError("Failed to send cabinet");
+}
+
+void CommandFlows::chooseCabinetSaveTarget(unsigned slot)
+{
+    const auto name =
+        juce::File::createLegalFileName(juce::String::fromUTF8(service.getCabinetName(slot).c_str()));
+    fileDialogs->open({FileDialogRequest::Save, "Save Cabinet",
+                       getDefaultFile(settings, (name.isEmpty() ? "Cabinet" : name) + ".cab"),
+                       "*.cab;*.wav;*.aif;*.aiff"},
+                      [this, slot](const juce::File& file)
+                      {
+                          if (file == juce::File())
+                              return;
+                          setLastDirectory(settings, file);
+                          // A name without one of the offered endings is a cabinet file.
+                          const auto target = Tolvane::isCabinetExportName(file.getFileName().toStdString())
+                                                  ? file
+                                                  : file.withFileExtension("cab");
+                          startCabinetSave(slot, target);
+                      });
+}
+
+void CommandFlows::startCabinetSave(unsigned slot, const juce::File& target)
+{
+    const auto done = [flows = anchor.handle(), slot, target](const LowrigArchive& archive)
+    {
+        for (const auto& item : archive.cabinets)
+        {
+            if (item.slot != static_cast<int32_t>(slot))
+                continue;
+            std::vector<uint8_t> bytes;
+            if (Tolvane::encodeCabinetExport(item.cabinet, item.slot, target.getFileName().toStdString(),
+                                             bytes)
+                    .ok &&
+                Lowrig::replaceFileWith(target, bytes).ok)
+            {
+                logMessage(Tolvane::Info, "Cabinet %u saved to %s", slot,
+                           target.getFullPathName().toRawUTF8());
+                return;
+            }
+        }
+        TOLVANE_ERROR("Failed to save cabinet");
+        flows.post([](CommandFlows& alive) { alive.window.showError("Failed to save cabinet"); });
+    };
+    if (!service.beginBackup(progressReporter(), done).ok)
+    {
+        window.showError("Failed to save cabinet");
+        TOLVANE_ERROR("Failed to start reading the cabinet");
+    }
 }

@@ -25,7 +25,8 @@ struct CommandOptions
 
 // The window's commands, each a flow from its file dialog through the shared command
 // (Commands/) to the service's task, and from its failure to an alert: backup, restore with its
-// safety backup and put-back, firmware update, cabinet import from a file or the factory.
+// safety backup and put-back, firmware update, cabinet import from a file or the factory, and a
+// slot saved to a file.
 //
 // Threads: GUI thread. The tasks' callbacks run on the service's worker thread and reach the flows
 // only on the GUI thread, through a handle of anchor, while the flows exist.
@@ -38,6 +39,8 @@ public:
         std::function<void(double)> reportProgress;
         // Queues an error alert with message.
         std::function<void(const char* message)> showError;
+        // Shows the import preview of a WAV or AIFF file for slot, which sends from there. GUI thread.
+        std::function<void(unsigned slot, const juce::File& file)> openImportPreview;
     };
 
     // settings (may be null), service and alerts are not owned and must outlive the flows.
@@ -54,7 +57,11 @@ public:
     void chooseFirmwareFile();
     void sendFactoryCabinet(unsigned slot, size_t index);
     void chooseCabinetFile(unsigned slot);
+    // A cabinet file goes to the slot at once; a WAV or AIFF file through the window's preview.
     void importCabinetFile(unsigned slot, const juce::File& file);
+    // The cabinet menu's "Save to File...": the slot read from the device into a cabinet, WAV or
+    // AIFF file, by the chosen name's extension.
+    void chooseCabinetSaveTarget(unsigned slot);
 
 private:
     void startBackup(const juce::File& target);
@@ -64,6 +71,7 @@ private:
     // Restores the safety backup saved before a restore that failed.
     void putBack(const juce::File& safetyBackup);
     void startFirmwareUpdate(const Tolvane::TolvaneData::LowrigArchive& archive);
+    void startCabinetSave(unsigned slot, const juce::File& target);
     // A restore's callbacks: progress, the safety backup's log or alert, restoreEnded.
     Commands::SafeRestore::Callbacks restoreCallbacks();
     // Saves the device's state read before a firmware update.

@@ -5,6 +5,7 @@
 #include "Bundles/JuceText.h"
 #include "UI/Main/StatusPresentation.h"
 #include "UI/Overlay/OverlayComponent.h"
+#include "UI/Preview/ImportPreviewPanel.h"
 #include "UI/Skin/SkinImages.h"
 #include "UI/Widgets/DragBar.h"
 #include "UI/Widgets/HoverTooltips.h"
@@ -117,13 +118,20 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
 
     overlay = addDecoration(newOverlay.release(), Skin::overlay);
     status = std::make_unique<StatusView>(*service, *overlay, *menuButton, *statusLine);
-    flows = std::make_unique<CommandFlows>(settings, *service, alerts, std::move(options),
-                                           CommandFlows::Window{[this](double progress)
-                                                                { reportProgress(progress); },
-                                                                [this](const char* message)
-                                                                {
-                                                                    setError("%s", message);
-                                                                }});
+    CommandFlows::Window window;
+    window.reportProgress = [this](double progress)
+    {
+        reportProgress(progress);
+    };
+    window.showError = [this](const char* message)
+    {
+        setError("%s", message);
+    };
+    window.openImportPreview = [this](unsigned slot, const juce::File& file)
+    {
+        openImportPreview(slot, file);
+    };
+    flows = std::make_unique<CommandFlows>(settings, *service, alerts, std::move(options), std::move(window));
     for (juce::Component* child : std::initializer_list<juce::Component*>{overlay, dragBar, close, minimise,
                                                                           maximise, menuButton, statusLine})
         child->toFront(false);

@@ -20,6 +20,7 @@
 
 enum class SkinImageID : int32_t;
 class HoverTooltips;
+class ImportPreviewPanel;
 class OverlayComponent;
 class PaintAdapter;
 class SimpleImageButton;
@@ -133,6 +134,9 @@ private:
     void showCabinetMenu(unsigned slot);
     void runFileMenuItem(int item);
 
+    // The preview of a WAV or AIFF import, over the controls until it sends or is cancelled.
+    void openImportPreview(unsigned slot, const juce::File& file);
+    void closeImportPreview();
     // Declared before the children, which draw with it until they are gone.
     std::unique_ptr<SkinLookAndFeel> skinLook;
     std::mutex pendingLock;
@@ -156,6 +160,7 @@ private:
     std::unique_ptr<ParameterControls> controls;
     std::unique_ptr<StatusView> status;
     std::unique_ptr<CommandFlows> flows;
+    std::unique_ptr<ImportPreviewPanel> importPreview;
     // Every call from another thread reaches the component through it, on the GUI thread.
     const GUIThread::Anchor<MainComponent> anchor{*this};
     std::atomic<bool> updatePassPosted{false};

@@ -11,6 +11,9 @@ using State = Lowrig::LowrigEditorService::State;
 
 namespace
 {
+// After "From File..." (1) and the factory cabinets (2 on).
+constexpr int saveCabinetItem = 100;
+
 // Below the button that opened it, as the selectors' menus.
 juce::PopupMenu::Options below(juce::Component* button)
 {
@@ -89,7 +92,7 @@ void MainComponent::runFileMenuItem(int item)
 
 void MainComponent::showCabinetMenu(unsigned slot)
 {
-    if (flows->isDialogOpen())
+    if (flows->isDialogOpen() || importPreview != nullptr)
         return;
     auto* button = &controls->cabinetButton(slot);
     juce::PopupMenu menu;
@@ -106,6 +109,7 @@ void MainComponent::showCabinetMenu(unsigned slot)
         if (ticked)
             held = static_cast<int>(i) + 2;
     }
+    menu.addItem(saveCabinetItem, "Save to File...", service->getState() == State::Idle);
     auto options = below(button).withMinimumWidth(button->getWidth());
     if (button->isKeyboardClick())
         options = options.withInitiallySelectedItem(held);
@@ -116,6 +120,8 @@ void MainComponent::showCabinetMenu(unsigned slot)
                                return;
                            if (item == 1)
                                alive->flows->chooseCabinetFile(slot);
+                           else if (item == saveCabinetItem)
+                               alive->flows->chooseCabinetSaveTarget(slot);
                            else
                                alive->flows->sendFactoryCabinet(slot, static_cast<size_t>(item - 2));
                        });
@@ -131,7 +137,8 @@ void MainComponent::filesDropped(const juce::StringArray& files, int x, int y)
 {
     const int slot = controls->cabinetSlotAt({x, y});
     // The overlay covers the buttons unless the device is idle.
-    if (slot < 0 || !isInterestedInFileDrag(files) || service->getState() != State::Idle)
+    if (slot < 0 || !isInterestedInFileDrag(files) || service->getState() != State::Idle ||
+        importPreview != nullptr)
         return;
     flows->importCabinetFile(static_cast<unsigned>(slot), juce::File(files[0]));
 }

@@ -22,6 +22,29 @@ SkinLookAndFeel::SkinLookAndFeel()
     setColour(juce::TooltipWindow::textColourId, text);
     setColour(juce::TooltipWindow::outlineColourId, accent);
     setColour(juce::TextEditor::highlightColourId, accent.withAlpha(0.6f));
+
+    // The import preview's standard controls.
+    const juce::Colour edge(SkinColours::displayEdge);
+    const juce::Colour engraving(SkinColours::engraving);
+    setColour(juce::ToggleButton::textColourId, text);
+    setColour(juce::ToggleButton::tickColourId, accent);
+    setColour(juce::ToggleButton::tickDisabledColourId, edge);
+    setColour(juce::ComboBox::backgroundColourId, window);
+    setColour(juce::ComboBox::textColourId, text);
+    setColour(juce::ComboBox::outlineColourId, edge);
+    setColour(juce::ComboBox::arrowColourId, accent);
+    setColour(juce::ComboBox::focusedOutlineColourId, accent);
+    setColour(juce::Slider::backgroundColourId, edge);
+    setColour(juce::Slider::trackColourId, accent);
+    setColour(juce::Slider::thumbColourId, engraving);
+    setColour(juce::Slider::textBoxTextColourId, text);
+    setColour(juce::Slider::textBoxBackgroundColourId, window);
+    setColour(juce::Slider::textBoxOutlineColourId, edge);
+    setColour(juce::TextButton::buttonColourId, window);
+    setColour(juce::TextButton::buttonOnColourId, accent);
+    setColour(juce::TextButton::textColourOffId, text);
+    setColour(juce::TextButton::textColourOnId, window);
+    setColour(juce::Label::textColourId, text);
 }
 
 void SkinLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)

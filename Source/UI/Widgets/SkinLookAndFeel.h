@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The window's look for what JUCE draws itself: pop-up menus, tooltips and the level field's
-// editor, in the skin's colours.
+// The window's look for what JUCE draws itself: pop-up menus, tooltips, the level field's editor
+// and the import preview's toggles, lists, slider and buttons, in the skin's colours.
 class SkinLookAndFeel : public juce::LookAndFeel_V4
 {
 public:

@@ -322,6 +322,10 @@ TEST_F(CommandTest, ADroppedImpulseFileIsImportedIntoTheSlotUnderThePointer)
     EXPECT_FALSE(main->isInterestedInFileDrag({temp.file("notes.txt").getFullPathName()}));
     main->filesDropped({file.getFullPathName()}, button.getBounds().getCentreX(),
                        button.getBounds().getCentreY());
+    // The preview opens first; its steps are all off, so what it sends is the file as it is.
+    auto* preview = main->findChildWithID("importPreview");
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
 
     ASSERT_TRUE(dispatchUntil([&] { return button.getText() == "My Cab"; }));
     EXPECT_EQ(rig.device.cabinetName(1), "My Cab");
