@@ -298,7 +298,7 @@ void CommandFlows::importCabinetFile(unsigned slot, const juce::File& file)
 void CommandFlows::chooseCabinetSaveTarget(unsigned slot)
 {
     const auto name =
-        juce::File::createLegalFileName(juce::String::fromUTF8(service.getCabinetName(slot).c_str()));
+        juce::File::createLegalFileName(Lowrig::juceText(service.getCabinetName(slot), "Cabinet name"));
     fileDialogs->open({FileDialogRequest::Save, "Save Cabinet",
                        getDefaultFile(settings, (name.isEmpty() ? "Cabinet" : name) + ".cab"),
                        "*.cab;*.wav;*.aif;*.aiff"},

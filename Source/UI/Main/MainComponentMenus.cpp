@@ -3,6 +3,7 @@
 
 #include "UI/Main/MainComponent.h"
 
+#include "Bundles/JuceText.h"
 #include "Commands/CabinetSource.h"
 #include "UI/Widgets/SimpleImageButton.h"
 #include "UI/Widgets/SimpleTextButton.h"
@@ -103,7 +104,7 @@ void MainComponent::showCabinetMenu(unsigned slot)
     const auto factory = Commands::CabinetSource::factoryCabinetNames();
     for (size_t i = 0; i < factory.size(); ++i)
     {
-        const auto name = juce::String::fromUTF8(factory[i].c_str());
+        const auto name = Lowrig::juceText(factory[i], "Factory cabinet name");
         const auto ticked = button->getText() == name;
         menu.addItem(static_cast<int>(i) + 2, name, true, ticked);
         if (ticked)
