@@ -3,7 +3,9 @@
 #include "UI/Main/MainComponent.h"
 
 #include "Bundles/JuceText.h"
+#include "UI/Main/HelpTexts.h"
 #include "UI/Main/StatusPresentation.h"
+#include "UI/Overlay/InfoPanel.h"
 #include "UI/Overlay/OverlayComponent.h"
 #include "UI/Preview/ImportPreviewPanel.h"
 #include "UI/Skin/SkinImages.h"
@@ -27,6 +29,8 @@ namespace
 {
 constexpr float overlayLine1FontHeight = 26.0f;
 constexpr float overlayLine2FontHeight = 20.0f;
+// "MENU" fits its 60 x 20 frame with room on either side.
+constexpr float menuFontHeight = 17.0f;
 constexpr size_t errorMessageCapacity = 512;
 
 constexpr int tooltipDelayMs = 700;
@@ -72,7 +76,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     menuButton = addDecoration(new SimpleTextButton("MENU"), Skin::menuButton);
     menuButton->setComponentID("menu");
     menuButton->setTextColours(juce::Colour(menuTextColour), juce::Colour(menuPressedTextColour));
-    menuButton->setFont(plainFont(28.0f));
+    menuButton->setFont(plainFont(menuFontHeight));
     menuButton->setTitle("Menu");
     menuButton->onClick = [this]
     {
@@ -117,6 +121,13 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     addExtraListener(Lowrig::StageSelectB, repaintRouting);
 
     overlay = addDecoration(newOverlay.release(), Skin::overlay);
+    infoPanel = addDecoration(new InfoPanel(), Skin::infoPanel);
+    infoPanel->setComponentID("infoPanel");
+    infoPanel->setVisible(false);
+    infoPanel->onClose = [this]
+    {
+        menuButton->grabKeyboardFocus();
+    };
     status = std::make_unique<StatusView>(*service, *overlay, *menuButton, *statusLine);
     CommandFlows::Window window;
     window.reportProgress = [this](double progress)
@@ -167,6 +178,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     };
 
     applyFocusOrder();
+    applyTooltips();
     tooltips = std::make_unique<HoverTooltips>(*this, tooltipDelayMs);
 
     setSize(Skin::skinWidth, Skin::skinHeight);
@@ -207,6 +219,23 @@ bool MainComponent::keyPressed(const juce::KeyPress& key)
     if (auto* from = findChildWithID(forwards ? focusOrder[std::size(focusOrder) - 1] : focusOrder[0]))
         from->moveKeyboardFocusToSibling(forwards);
     return true;
+}
+
+void MainComponent::applyTooltips()
+{
+    for (auto* child : getChildren())
+        if (auto* client = dynamic_cast<juce::SettableTooltipClient*>(child))
+            client->setTooltip(controlTooltip(child->getComponentID()));
+}
+
+void MainComponent::showHelp()
+{
+    infoPanel->open("Help", helpText());
+}
+
+void MainComponent::showAbout()
+{
+    infoPanel->open("About", aboutText(JUCE_APPLICATION_VERSION_STRING, deviceNotice.simulated));
 }
 
 void MainComponent::setDeviceNotice(DeviceNotice notice)

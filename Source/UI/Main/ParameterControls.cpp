@@ -55,19 +55,13 @@ SimpleImageButton* newSelectorButton()
     return button;
 }
 
-// What a control is called in its tooltip and by screen readers, as the panel's captions name it.
+// What screen readers call a control, as the panel's captions name it; the tooltips, which say
+// what a control does, come from the main component.
 juce::String controlName(LowrigParamID id)
 {
     return Lowrig::parameterName(id).caption;
 }
 
-// Gives control its accessible title and the same text as its tooltip.
-void setTitleAndTooltip(juce::Component& control, juce::SettableTooltipClient& tooltip,
-                        const juce::String& text)
-{
-    control.setTitle(text);
-    tooltip.setTooltip(text);
-}
 } // namespace
 
 ParameterControls::ParameterControls(juce::Component& parentComponent,
@@ -165,7 +159,7 @@ void ParameterControls::addKnob(LowrigParamID id, const LowrigSkin::Rect& bounds
     const auto info = parameterInfo(id);
     auto* knob = addControl(new FilmStripKnob(), bounds);
     knob->setComponentID(juce::String(static_cast<int>(id)));
-    setTitleAndTooltip(*knob, *knob, controlName(id));
+    knob->setTitle(controlName(id));
     knob->setFilmStrip(getSkinImage(SkinImageID::FXDialFilm), LowrigSkin::knobFilmColumns,
                        LowrigSkin::knobFilmRows, -1);
     knob->setStep(positionStep(info));
@@ -196,7 +190,7 @@ void ParameterControls::addLevelField(LowrigParamID id, const LowrigSkin::Rect& 
     const auto info = parameterInfo(id);
     auto* field = addControl(new SimpleEditLabel(), bounds);
     field->setComponentID(juce::String(static_cast<int>(id)));
-    setTitleAndTooltip(*field, *field, controlName(id));
+    field->setTitle(controlName(id));
     field->setTextColour(juce::Colour(levelTextColour));
     field->setFont(juce::Font(controlFontHeight, juce::Font::plain));
     field->setJustificationType(juce::Justification::centred);
@@ -257,7 +251,7 @@ void ParameterControls::addChoiceSelector(LowrigParamID id, const LowrigSkin::Re
     auto* selector = addControl(newSelectorButton(), bounds);
     selector->setComponentID(juce::String(static_cast<int>(id)));
     selector->setAccessibleRole(juce::AccessibilityRole::comboBox);
-    setTitleAndTooltip(*selector, *selector, controlName(id));
+    selector->setTitle(controlName(id));
     auto shown = std::make_shared<double>(0.0);
     selector->onClick = [this, id, info, selector, shown]
     {
@@ -311,7 +305,7 @@ void ParameterControls::addCabinetButton(unsigned slot, const LowrigSkin::Rect& 
 {
     auto* button = addControl(newSelectorButton(), bounds);
     button->setComponentID("cabinet" + juce::String(slot));
-    setTitleAndTooltip(*button, *button, "Cabinet " + juce::String(slot + 1));
+    button->setTitle("Cabinet " + juce::String(slot + 1));
     button->onClick = [this, slot]
     {
         actions.openCabinetMenu(slot);

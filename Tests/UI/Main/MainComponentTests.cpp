@@ -1,8 +1,10 @@
 #include "SimulatedEditorRig.h"
 #include "UI/Overlay/OverlayComponent.h"
+#include "UI/Widgets/ElidedText.h"
 #include "UI/Widgets/FilmStripKnob.h"
 #include "UI/Widgets/SimpleEditLabel.h"
 #include "UI/Widgets/SimpleLabel.h"
+#include "UI/Widgets/SimpleTextButton.h"
 
 #include <gtest/gtest.h>
 
@@ -124,4 +126,14 @@ TEST_F(MainComponentTest, TheOverlayAndTheTitleBarStayAboveTheControls)
         EXPECT_LT(order(front[i - 1]), order(front[i])) << front[i];
     EXPECT_EQ(main->getWidth(), 640);
     EXPECT_EQ(main->getHeight(), 426);
+}
+
+TEST_F(MainComponentTest, TheMenuCaptionFitsItsFrameWhole)
+{
+    create();
+    auto& menu = widget<SimpleTextButton>("menu");
+    const auto& font = menu.getFont();
+    EXPECT_LE(font.getHeight(), menu.getHeight());
+    EXPECT_LE(font.getStringWidthFloat("MENU") + 8.0f, static_cast<float>(menu.getWidth()));
+    EXPECT_EQ(elidedText("MENU", font, static_cast<float>(menu.getWidth())), "MENU");
 }

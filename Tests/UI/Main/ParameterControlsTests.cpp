@@ -134,13 +134,12 @@ TEST_F(MainComponentTest, KnobsNameTheirParameterAndShowTheValueAsTheMapShowsIt)
     createConnected();
     auto& knobA = widget<FilmStripKnob>("512");
     auto& knobB = widget<FilmStripKnob>("519");
-    EXPECT_EQ(knobA.getTooltip(), "Percent A");
-    EXPECT_EQ(knobB.getTooltip(), "Percent B");
+    EXPECT_EQ(knobA.getTitle(), "Percent A");
     EXPECT_EQ(knobB.getTitle(), "Percent B");
     main->parameterChanged(Lowrig::PercentA, {ParameterValue::Float, 0.62});
     ASSERT_TRUE(dispatchUntil([&] { return knobA.getReadoutText() == "62 %"; }));
-    EXPECT_EQ(widget<SimpleEditLabel>("517").getTooltip(), "Level");
-    EXPECT_EQ(widget<SimpleImageButton>("514").getTooltip(), "Amp 2");
+    EXPECT_EQ(widget<SimpleEditLabel>("517").getTitle(), "Level");
+    EXPECT_EQ(widget<SimpleImageButton>("514").getTitle(), "Amp 2");
 }
 
 TEST_F(MainComponentTest, TheWheelAndTheKeysSendOneStepOfTheParameter)
