@@ -124,13 +124,9 @@ void TolvaneProtocol::packetReceived(const uint8_t* data, size_t length)
     Handler* target = nullptr;
     {
         std::lock_guard<std::mutex> guard(lock);
-        consumed = offerReadStepLocked(data, messageLength, acknowledge);
-        for (const Listener& listener : listeners)
-        {
-            if (consumed)
-                break;
-            consumed = listener.accepts(data, messageLength);
-        }
+        consumed = offerReadStepLocked(data, acknowledge);
+        for (auto listener = listeners.begin(); !consumed && listener != listeners.end(); ++listener)
+            consumed = listener->accepts(data, messageLength);
         strayInTransfer = !consumed && !forHandler && transferring;
         target = handler;
     }

@@ -120,7 +120,8 @@ public:
     // Stores at most bufferSize bytes of the block; bytesRead is what the device sent. A block
     // longer than maxReadTransferBytes fails with "Read transfer too long". During a transfer any
     // message that no one takes (but NOTIFY and PARAMETER_CHANGED) fails the link and ends the
-    // waiting step with "Disconnect/error while waiting".
+    // waiting step with "Disconnect/error while waiting". The reader thread acknowledges each chunk
+    // as it arrives; each step has the transaction timeout.
     Result readData(uint32_t type, uint32_t index, uint8_t* buffer, size_t bufferSize, size_t& bytesRead);
     Result sendData(uint32_t type, uint32_t index, const uint8_t* data, size_t size);
 
@@ -189,7 +190,7 @@ private:
     Result sendMessage(uint8_t type, const uint8_t* payload, size_t payloadLength);
     // On the reader thread: a chunk or the end of the running read transfer is taken, under lock;
     // acknowledge says whether the next ACK is owed, which acknowledgeReadStep sends without it.
-    bool offerReadStepLocked(const uint8_t* message, size_t length, bool& acknowledge);
+    bool offerReadStepLocked(const uint8_t* message, bool& acknowledge);
     void acknowledgeReadStep();
 
     mutable std::mutex lock;

@@ -63,13 +63,13 @@ struct TolvaneProtocol::ReadSteps
         result = outcome;
     }
 
-    bool offer(const uint8_t* message, size_t length)
+    bool offer(const uint8_t* message)
     {
         switch (message[0])
         {
         case TRANSFER_DATA:
         {
-            const size_t chunk = std::min<size_t>(message[1], length - messageHeaderSize);
+            const size_t chunk = message[1];
             total += chunk;
             // A device that never ends the transfer would otherwise be read for ever.
             if (total > maxReadTransferBytes)
@@ -98,10 +98,10 @@ struct TolvaneProtocol::ReadSteps
     }
 };
 
-bool TolvaneProtocol::offerReadStepLocked(const uint8_t* message, size_t length, bool& acknowledge)
+bool TolvaneProtocol::offerReadStepLocked(const uint8_t* message, bool& acknowledge)
 {
     acknowledge = false;
-    if (readSteps == nullptr || readSteps->ended || !readSteps->offer(message, length))
+    if (readSteps == nullptr || readSteps->ended || !readSteps->offer(message))
         return false;
     acknowledge = std::exchange(readSteps->acknowledge, false);
     if (readSteps->ended)
