@@ -183,6 +183,40 @@ TEST_P(ServiceRestoreFault, RecoversTheLinkReadsTheDeviceAndEndsIdleWithAReportO
 
 INSTANTIATE_TEST_SUITE_P(SlotOneSamples, ServiceRestoreFault, testing::ValuesIn(replyFaults), faultName);
 
+class ServiceRestoreEndFault : public ServiceRestoreFault
+{
+};
+
+// The answer to the end of slot 1's samples goes wrong: the device may hold them, the report says
+// only what was confirmed.
+TEST_P(ServiceRestoreEndFault, RecoversTheLinkAndReportsOnlyWhatWasConfirmed)
+{
+    const FaultCase fault = GetParam();
+    startAndAwait(LowrigEditorService::Idle, {}, shortTimings().service,
+                  [](Simulation::SimulatedLowrigDevice& target)
+                  {
+                      for (unsigned slot = 0; slot < 3; ++slot)
+                          target.setCabinetName(slot, "Old " + std::to_string(slot));
+                  });
+    device->injectFault(Tolvane::TRANSFER_END, fault.action, 4, fault.delayMs);
+    RestoreEnd restoreEnd;
+    const auto restore = service().beginRestore(twoCabinetArchive(), {}, {}, restoreEnd.function());
+    ASSERT_TRUE(awaitEnd(restore, std::chrono::seconds(20)));
+
+    const auto report = restoreEnd.get();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_FALSE(report->complete);
+    EXPECT_EQ(report->cabinetsWritten, std::vector<int32_t>{0});
+    EXPECT_EQ(report->samplesOnlySlot, -1);
+    EXPECT_EQ(service().getState(), LowrigEditorService::Idle) << service().getErrorMessage();
+    EXPECT_EQ(device->cabinetName(1), "Old 1");
+    for (unsigned slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(service().getCabinetName(slot), device->cabinetName(slot));
+}
+
+INSTANTIATE_TEST_SUITE_P(SlotOneSamplesEnd, ServiceRestoreEndFault, testing::ValuesIn(replyFaults),
+                         faultName);
+
 TEST_F(ServiceTest, AFirmwareDownloadWhoseLastAnswerIsLostWaitsForTheRestartAndReportsNoError)
 {
     startAndAwait(LowrigEditorService::Idle, {}, shippedServiceConfig());
