@@ -4,6 +4,7 @@
 #include "UI/Main/MainComponent.h"
 
 #include "BuiltInData/BuiltInData.h"
+#include "Bundles/JuceText.h"
 #include "UI/Widgets/SimpleImageButton.h"
 #include "UI/Widgets/SimpleTextButton.h"
 
@@ -108,7 +109,7 @@ void MainComponent::showCabinetMenu(unsigned slot)
     const auto& factory = LowrigBuiltInData::factoryCabinets();
     for (size_t i = 0; i < factory.size(); ++i)
     {
-        const auto ticked = button->getText() == juce::String::fromUTF8(factory[i].name);
+        const auto ticked = button->getText() == Lowrig::juceText(factory[i].name, "Factory cabinet name");
         menu.addItem(static_cast<int>(i) + 2, factory[i].name, true, ticked);
         if (ticked)
             held = static_cast<int>(i) + 2;
