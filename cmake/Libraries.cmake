@@ -12,6 +12,7 @@ set(LOWRIG_LIBRARIES
   BuiltInData
   EditorService
   SimulatedDevice
+  ConnectionDoctor
   JuceModules
   GUIThread
   DeviceBackend
@@ -32,6 +33,7 @@ set(LOWRIG_USES_ResponsePlot JuceModules)
 set(LOWRIG_USES_BuiltInData "")
 set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
+set(LOWRIG_USES_ConnectionDoctor DeviceLink)
 set(LOWRIG_USES_JuceModules "")
 set(LOWRIG_USES_GUIThread JuceModules)
 set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice JuceModules)
