@@ -26,17 +26,26 @@ session_await "the device's values on screen" 30 session_shows_values
 # The routing line that shows the values lies under the panels, which dim it.
 panel_is_open() { ! session_is_bright 245 140; }
 
-# store NAME UPS: opens MENU with the pointer, goes UPS items up from its end (About, then Help)
-# and stores the window with the panel open as FOLDER/NAME.png; Escape closes the panel.
-store() {
+# opened_panel UPS: opens MENU with the pointer and goes UPS items up from its end (About, then
+# Help); true once the panel is open. Keys that reach the menu before it takes them are lost, so
+# this is polled: a menu still open is closed with Escape and tried again.
+opened_panel() {
   session_open_menu 44 24
-  local ups=$2
-  while [ "$ups" -gt 0 ]; do
-    xdotool key Up
-    ups=$((ups - 1))
+  xdotool key $(printf 'Up %.0s' $(seq "$1")) Return
+  local tries=0
+  while [ $tries -lt 20 ]; do
+    panel_is_open && return 0
+    sleep 0.05
+    tries=$((tries + 1))
   done
-  xdotool key Return
-  session_await "the panel" 10 panel_is_open
+  session_find_menu && xdotool key Escape
+  return 1
+}
+
+# store NAME UPS: stores the window with the panel UPS items up from MENU's end open as
+# FOLDER/NAME.png; Escape then closes the panel.
+store() {
+  session_await "the panel" 20 opened_panel "$2"
   session_update_geometry
   import -window root -crop "${SESSION_WIDTH}x${SESSION_HEIGHT}+${SESSION_X}+${SESSION_Y}" +repage \
     "$folder/$1.png"
@@ -47,12 +56,6 @@ store() {
 
 store about-1x 1
 store help-1x 2
-session_click 538 30
-is_maximised() {
-  session_update_geometry
-  [ "$SESSION_WIDTH" -eq 1280 ]
-}
-session_await "the maximised window" 10 is_maximised
-session_await "the maximised window's values" 10 session_shows_values
+session_maximise
 store about-2x 1
 store help-2x 2
