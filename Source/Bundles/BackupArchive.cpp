@@ -3,6 +3,7 @@
 #include "Bundles/FileReplacement.h"
 #include "Bundles/JuceText.h"
 #include "Bundles/ZipDirectory.h"
+#include "Core/Crc32.h"
 #include "DataFiles/TolvaneDataFile.h"
 
 namespace Lowrig
@@ -90,7 +91,7 @@ Result readEntryContents(juce::InputStream& stream, const ZipEntryLayout& layout
             return TOLVANE_ERROR("Damaged entry in backup file");
         filled += static_cast<size_t>(count);
     }
-    if (zipCrc32(contents.data(), contents.size()) != layout.crc32)
+    if (Tolvane::crc32(contents.data(), contents.size()) != layout.crc32)
         return TOLVANE_ERROR("Damaged entry in backup file");
     return Result::success;
 }

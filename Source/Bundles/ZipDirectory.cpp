@@ -4,7 +4,6 @@
 #include "DeviceData/ByteOrder.h"
 
 #include <algorithm>
-#include <array>
 
 namespace Lowrig
 {
@@ -114,19 +113,6 @@ Result checkNoOverlap(std::vector<ZipEntryLayout> entries)
     return Result::success;
 }
 
-const std::array<uint32_t, 256> crcTable = []
-{
-    std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n)
-    {
-        uint32_t c = n;
-        for (int bit = 0; bit < 8; ++bit)
-            c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}();
-
 } // namespace
 
 bool isSaneEntryName(const uint8_t* name, size_t length)
@@ -143,14 +129,6 @@ bool isSaneEntryName(const uint8_t* name, size_t length)
         i += step.length;
     }
     return true;
-}
-
-uint32_t zipCrc32(const uint8_t* data, size_t size)
-{
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i)
-        c = crcTable[(c ^ data[i]) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
 }
 
 Result checkZipDirectory(const uint8_t* data, size_t size, const ZipLimits& limits,

@@ -29,6 +29,9 @@ SourcedFirmware read(juce::InputStream& stream)
     if (image->empty())
         return failed(SourcedFirmware::Empty, {false, "The firmware image is empty"});
     SourcedFirmware sourced;
+    const auto checked = Tolvane::checkFirmwareImage(*image, sourced.version);
+    if (!checked.ok)
+        return failed(SourcedFirmware::NotAnImage, checked);
     sourced.archive.firmwareImage = std::move(image);
     return sourced;
 }

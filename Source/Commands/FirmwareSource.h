@@ -1,13 +1,15 @@
 #pragma once
 
 #include "Core/Result.h"
+#include "DeviceData/FirmwareImage.h"
 #include "DeviceData/TolvaneData.h"
 
 #include <juce_core/juce_core.h>
 
 // The DSP firmware image an update sends: the one built into the program, which is the simulated
-// device's, or the maker's image from a file. An empty image is refused: sent as it is, it would
-// leave the device without firmware. Prints nothing; any thread.
+// device's, or the maker's image from a file. Only a whole firmware image is taken (its header,
+// size and checksum checked): anything else, sent as it is, would leave the device without
+// firmware. Prints nothing; any thread.
 
 namespace Commands
 {
@@ -22,12 +24,15 @@ struct SourcedFirmware
         CannotOpen,
         Unreadable, // result says why
         Empty,
+        NotAnImage, // result says why
     };
 
     Problem problem = None;
     Tolvane::Result result;
     // firmwareImage set when ok.
     Tolvane::TolvaneData::LowrigArchive archive;
+    // The DSP version the image installs, when ok.
+    Tolvane::FirmwareImageVersion version;
 
     bool ok() const { return problem == None; }
 };

@@ -98,6 +98,8 @@ void applyOption(const std::string& option, Simulation::SimulatedLowrigConfig& c
     else if (const char* write = optionValue(option, "fail-write");
              write != nullptr && parseNumber(write, maxOccurrence, number))
         config.refusedWrite = number;
+    else if (option == "keep-firmware")
+        config.keepsOldFirmware = true;
     else if (const char* answers = optionValue(option, "answers"))
     {
         if (std::strcmp(answers, "none") == 0)

@@ -52,6 +52,8 @@ Result FirmwareJob::operator()(TaskContext& task) const
     else
     {
         const std::vector<uint8_t>& image = *request->archive->firmwareImage;
+        Tolvane::FirmwareImageVersion expected;
+        Tolvane::checkFirmwareImage(image, expected);
         bool wholeImageSent = false;
         const ServiceTypes::ProgressFunction progress = [this, &wholeImageSent](double fraction)
         {
@@ -77,7 +79,9 @@ Result FirmwareJob::operator()(TaskContext& task) const
             awaitReconnect(task, sent.ok ? "Timeout waiting for reconnect" : "Failed to update DSP firmware");
         if (!back.ok)
             return back;
-        readVersionsAgain(task);
+        const Result installed = readVersionsAgain(task, expected);
+        if (!installed.ok)
+            return installed;
     }
 
     logMessage(Tolvane::Debug, "Update complete");
@@ -119,19 +123,24 @@ Result FirmwareJob::awaitReconnect(TaskContext& task, const char* timeoutText) c
     }
 }
 
-void FirmwareJob::readVersionsAgain(TaskContext& task) const
+Result FirmwareJob::readVersionsAgain(TaskContext& task, const Tolvane::FirmwareImageVersion& expected) const
 {
     task.awaitLinkReport();
     Tolvane::TolvaneData::FirmwareVersionInfo version;
     if (!task.call([&version](TolvaneProtocol& device) { return device.getFirmwareVersionInfo(version); }).ok)
-    {
-        logMessage(Tolvane::Warning, "Failed to read the firmware versions after the update");
-        return;
-    }
+        return task.fail(TOLVANE_ERROR("Failed to read the firmware versions after the update"));
     logMessage(Tolvane::Debug, "LowrigEditorService: DSP version after the update: %d.%d.%d",
                version.dspMajor, version.dspMinor, version.dspPatch);
     core.withGuardedIfCurrent(task.connection(),
                               [&version](ServiceCore::Guarded& guarded) { guarded.copy.version = version; });
+    if (version.dspMajor == expected.major && version.dspMinor == expected.minor &&
+        version.dspPatch == expected.patch)
+        return Result::success;
+    logMessage(Tolvane::Error, "The device came back with DSP firmware %d.%d.%d, not the image's %d.%d.%d",
+               version.dspMajor, version.dspMinor, version.dspPatch, expected.major, expected.minor,
+               expected.patch);
+    return task.fail(
+        Result{false, "The device came back without the new DSP firmware: the update did not take"});
 }
 
 void FirmwareJob::clearUpdateInProgress() const

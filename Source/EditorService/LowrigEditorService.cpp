@@ -1,4 +1,5 @@
 #include "EditorService/LowrigEditorService.h"
+#include "DeviceData/FirmwareImage.h"
 
 #include "DeviceProtocol/TolvaneProtocol.h"
 #include "EditorService/BackupJob.h"
@@ -256,6 +257,9 @@ LowrigEditorService::TaskTicket LowrigEditorService::beginFirmwareUpdate(const L
                                                                          ProgressFunction progress,
                                                                          KeepBackupFunction keepBackup)
 {
+    Tolvane::FirmwareImageVersion version;
+    if (archive.firmwareImage && !Tolvane::checkFirmwareImage(*archive.firmwareImage, version).ok)
+        return TOLVANE_ERROR("Not a firmware image");
     return core->startWork(
         [](State current)
         { return current == Idle || current == FirmwareUpdateRequired || current == ErrorState; },

@@ -113,9 +113,12 @@ public:
     // report; ended also hears a complete restore.
     TaskTicket beginRestore(const Tolvane::TolvaneData::LowrigArchive& archive, ProgressFunction progress,
                             KeepBackupFunction keepBackup = {}, RestoreEndedFunction ended = {});
-    // Allowed in Idle, FirmwareUpdateRequired and ErrorState. progress runs while the protocol's
-    // command lock is held: it must not call protocol commands. keepBackup is used only when the
-    // update starts from Idle (a device in the other states cannot be read); the log says which.
+    // Allowed in Idle, FirmwareUpdateRequired and ErrorState. Fails with "Not a firmware image",
+    // sending nothing, when the archive's image does not pass checkFirmwareImage. Ends in
+    // ErrorState unless the device comes back with the DSP version the image installs. progress
+    // runs while the protocol's command lock is held: it must not call protocol commands.
+    // keepBackup is used only when the update starts from Idle (a device in the other states
+    // cannot be read); the log says which.
     TaskTicket beginFirmwareUpdate(const Tolvane::TolvaneData::LowrigArchive& archive,
                                    ProgressFunction progress, KeepBackupFunction keepBackup = {});
 

@@ -71,6 +71,7 @@ public:
             return;
         }
         const uint8_t type = message[0];
+        ++receivedMessages[type];
         if (!answers(type))
             return;
         const Fault fault = takeFault(type);
@@ -117,7 +118,8 @@ public:
             if (wake.wait_for(guard, std::chrono::milliseconds(config.restartDelayMs),
                               [this] { return stopping; }))
                 return;
-            memory.dspVersion = pendingDsp;
+            if (!config.keepsOldFirmware)
+                memory.dspVersion = pendingDsp;
             saveMemory();
             ++restarts;
             restartPending = false;
@@ -238,6 +240,12 @@ public:
     {
         std::lock_guard<std::mutex> guard(mutex);
         return notifies;
+    }
+
+    unsigned receivedCount(uint8_t messageType) const
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return receivedMessages[messageType];
     }
 
     std::vector<ReceivedParameter> receivedParameters() const
@@ -752,6 +760,7 @@ private:
     DeviceMemory memory;
 
     int notifies = 0;
+    std::array<unsigned, 256> receivedMessages{};
     std::vector<ReceivedParameter> parameters;
     int restarts = 0;
     std::vector<Fault> faults;
@@ -861,6 +870,11 @@ std::vector<uint8_t> SimulatedLowrigDevice::definedBlock(uint8_t type, uint16_t 
 int SimulatedLowrigDevice::notifyCount() const
 {
     return core->notifyCount();
+}
+
+unsigned SimulatedLowrigDevice::receivedCount(uint8_t messageType) const
+{
+    return core->receivedCount(messageType);
 }
 
 std::vector<ReceivedParameter> SimulatedLowrigDevice::receivedParameters() const

@@ -54,6 +54,9 @@ struct SimulatedLowrigConfig
     // NACK, counted from 1 over its life, once each; 0 refuses none.
     unsigned refusedRead = 0;
     unsigned refusedWrite = 0;
+    // A flash that does not take: the device accepts a good image, restarts, and comes back with
+    // the DSP firmware it had.
+    bool keepsOldFirmware = false;
     Answers answers = Answers::All;
 };
 
@@ -117,6 +120,8 @@ public:
 
     // What the host did.
     int notifyCount() const;
+    // Well-framed host messages of messageType over the device's life, answered or not.
+    unsigned receivedCount(uint8_t messageType) const;
     std::vector<ReceivedParameter> receivedParameters() const;
     int restartCount() const;
 

@@ -1,8 +1,11 @@
 #include "BuiltInData/BuiltInData.h"
 #include "Commands/FirmwareSource.h"
+#include "SimulatedDevice/DeviceFirmwareFormat.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using Commands::SourcedFirmware;
 namespace FirmwareSource = Commands::FirmwareSource;
@@ -17,6 +20,15 @@ uint8_t bitsReversed(uint8_t byte)
         if ((byte & (1u << bit)) != 0)
             reversed = static_cast<uint8_t>(reversed | (0x80u >> bit));
     return reversed;
+}
+
+// What the simulated device takes, DSP 1.3.0, in its file form.
+std::vector<uint8_t> imageFile(std::vector<uint8_t>& image)
+{
+    image = Simulation::buildDeviceFirmwareImage(1, 3, 0, std::vector<uint8_t>(200, 0x3c));
+    std::vector<uint8_t> file(image.size());
+    std::transform(image.begin(), image.end(), file.begin(), bitsReversed);
+    return file;
 }
 } // namespace
 
@@ -35,14 +47,40 @@ TEST(FirmwareSource, TheBuiltInImageGoesOnlyToTheSimulatedDevice)
         ASSERT_EQ((*taken.archive.firmwareImage)[i], bitsReversed(file.data[i])) << i;
 }
 
-TEST(FirmwareSource, AFileGivesItsImage)
+TEST(FirmwareSource, AFileGivesItsImageAndTheVersionItInstalls)
 {
     TempFolder temp;
-    const uint8_t bytes[] = {0x01, 0x80, 0xf0, 0x00, 0x3c};
-    ASSERT_TRUE(temp.file("dsp.ldr").replaceWithData(bytes, sizeof(bytes)));
+    std::vector<uint8_t> image;
+    const std::vector<uint8_t> file = imageFile(image);
+    ASSERT_TRUE(temp.file("dsp.ldr").replaceWithData(file.data(), file.size()));
     const SourcedFirmware sourced = FirmwareSource::fromFile(temp.file("dsp.ldr"));
     ASSERT_TRUE(sourced.ok()) << sourced.problem;
-    EXPECT_EQ(*sourced.archive.firmwareImage, (std::vector<uint8_t>{0x80, 0x01, 0x0f, 0x00, 0x3c}));
+    EXPECT_EQ(*sourced.archive.firmwareImage, image);
+    EXPECT_EQ(sourced.version.major, 1);
+    EXPECT_EQ(sourced.version.minor, 3);
+    EXPECT_EQ(sourced.version.patch, 0);
+}
+
+// Any file may end in ".ldr": only a whole image, header, size and checksum, is taken.
+TEST(FirmwareSource, AFileThatIsNoWholeImageIsRefusedWithTheReason)
+{
+    TempFolder temp;
+    ASSERT_TRUE(temp.file("bad.ldr").replaceWithText("garbage\n"));
+    const SourcedFirmware garbage = FirmwareSource::fromFile(temp.file("bad.ldr"));
+    EXPECT_EQ(garbage.problem, SourcedFirmware::NotAnImage);
+    EXPECT_STREQ(garbage.result.message,
+                 "It is not a DSP firmware image: it does not begin with a firmware header");
+    EXPECT_EQ(garbage.archive.firmwareImage, nullptr);
+
+    std::vector<uint8_t> image;
+    std::vector<uint8_t> file = imageFile(image);
+    file.resize(file.size() - 1);
+    ASSERT_TRUE(temp.file("cut.ldr").replaceWithData(file.data(), file.size()));
+    const SourcedFirmware cut = FirmwareSource::fromFile(temp.file("cut.ldr"));
+    EXPECT_EQ(cut.problem, SourcedFirmware::NotAnImage);
+    EXPECT_STREQ(cut.result.message,
+                 "The firmware image is incomplete or too long: its size is not the one its header gives");
+    EXPECT_EQ(FirmwareSource::fromImageFile(file.data(), file.size()).problem, SourcedFirmware::NotAnImage);
 }
 
 // Sent as it is, an empty image would leave the device without firmware: refused from a file and

@@ -211,3 +211,32 @@ TEST_F(ServiceFirmware, AnUpdateFromErrorStateWorksOverALinkThatFailed)
     expectServiceHoldsTheDevicesParameters();
     EXPECT_EQ(device->dspVersion().minor, 3);
 }
+
+TEST_F(ServiceFirmware, AnArchiveWhoseImageIsNoFirmwareImageIsRefusedBeforeAnythingIsSent)
+{
+    startAndAwait(LowrigEditorService::Idle);
+    std::vector<uint8_t> image = firmwareImage(1, 3, 0);
+    image.back() ^= 0x01;
+    const auto refused = service().beginFirmwareUpdate(archiveWith(image), {});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_STREQ(refused.message, "Not a firmware image");
+    EXPECT_EQ(service().getState(), LowrigEditorService::Idle);
+    EXPECT_EQ(device->receivedCount(Tolvane::FIRMWARE_START), 0u);
+    EXPECT_EQ(device->receivedCount(Tolvane::FIRMWARE_DATA), 0u);
+}
+
+TEST_F(ServiceFirmware, ADeviceThatComesBackWithItsOldFirmwareIsAFailure)
+{
+    Simulation::SimulatedLowrigConfig deviceConfig;
+    deviceConfig.keepsOldFirmware = true;
+    startAndAwait(LowrigEditorService::Idle, deviceConfig);
+    const auto update = service().beginFirmwareUpdate(archiveWith(firmwareImage(1, 3, 0)), {});
+    ASSERT_TRUE(update.ok);
+    ASSERT_TRUE(awaitEnd(update));
+    EXPECT_FALSE(record.endOf(update.task)->result.ok);
+    EXPECT_EQ(service().getState(), LowrigEditorService::ErrorState);
+    EXPECT_EQ(service().getErrorMessage(),
+              "The device came back without the new DSP firmware: the update did not take");
+    EXPECT_EQ(device->restartCount(), 1);
+    EXPECT_EQ(device->dspVersion().minor, 2);
+}

@@ -641,3 +641,69 @@ TEST(DeviceCommands, WithTwoDevicesAttachedOneMustBeNamed)
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(outputLines(second)[0], "device: sim:lowrig-2");
 }
+
+// The device keeps its memory in a state file, so that a refused file can be seen to have left
+// its firmware alone.
+TEST(DeviceCommands, AFirmwareFileThatIsNoImageIsRefusedWithTheReasonBeforeAnythingIsSent)
+{
+    TempFolder temp;
+    const std::vector<std::string> device = keptIn(temp, "dsp=1.1.9");
+    ASSERT_TRUE(temp.file("bad.ldr").replaceWithText("garbage\n"));
+    const ToolRun refused = runTool(temp.get(), {"device", "firmware", "bad.ldr"}, device);
+    expectOneErrorLine(refused, 1,
+                       "cannot read firmware file " + temp.file("bad.ldr").getFullPathName().toStdString() +
+                           ": It is not a DSP firmware image: it does not begin with a firmware header");
+    EXPECT_TRUE(safetyBackups(temp).isEmpty());
+    const ToolRun info = runTool(temp.get(), {"device", "info"}, device);
+    EXPECT_NE(info.out.find("DSP firmware: 1.1.9\n"), std::string::npos) << info.out;
+}
+
+namespace
+{
+class DeviceFirmwareSafetyBackup : public testing::TestWithParam<SafetyCase>
+{
+};
+} // namespace
+
+TEST_P(DeviceFirmwareSafetyBackup, HoldsTheDeviceAsItWasBeforeTheUpdate)
+{
+    TempFolder temp;
+    const std::vector<std::string> device = keptIn(temp);
+    changeTheDevice(temp, device);
+    ASSERT_EQ(runTool(temp.get(), {"device", "backup", "current.bbu"}, device).exitCode, 0);
+
+    std::vector<std::string> words = {"device", "firmware"};
+    words.insert(words.end(), GetParam().flags.begin(), GetParam().flags.end());
+    const ToolRun updated = runTool(temp.get(), words, device);
+    ASSERT_EQ(updated.exitCode, 0) << updated.err;
+    const juce::Array<juce::File> saved = safetyBackups(temp);
+    if (!GetParam().saves)
+    {
+        EXPECT_TRUE(saved.isEmpty()) << saved[0].getFullPathName();
+        EXPECT_EQ(updated.err.find("safety backup"), std::string::npos) << updated.err;
+        return;
+    }
+    ASSERT_EQ(saved.size(), 1);
+    const std::string path = saved[0].getFullPathName().toStdString();
+    EXPECT_EQ(updated.errLines().front(), "lowrig-tool: safety backup of the device saved to " + path);
+    EXPECT_TRUE(sameDeviceState(readBundle(saved[0]), readBundle(temp.file("current.bbu"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, DeviceFirmwareSafetyBackup,
+                         testing::Values(SafetyCase{"ByDefault", {}, true},
+                                         SafetyCase{"NotWithTheOption", {"--no-safety-backup"}, false}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(DeviceCommands, FirmwareThatDoesNotTakeIsAFailure)
+{
+    TempFolder temp;
+    const ToolRun run =
+        runTool(temp.get(), {"device", "firmware"}, onDevice(temp, "dsp=1.1.9,keep-firmware"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(
+        run.err.find("lowrig-tool: the firmware update failed: The device came back without the new DSP "
+                     "firmware: the update did not take\n"),
+        std::string::npos)
+        << run.err;
+}

@@ -329,6 +329,18 @@ std::string shellQuoted(const std::string& path)
     return quoted + "'";
 }
 
+// Where the window keeps its safety backups.
+juce::File safetyBackupsFolder()
+{
+    return Lowrig::safetyBackupsFolder(settingsFileLocation(settingsOptions(), launchOptions().configHome));
+}
+
+void sayWhereTheSafetyBackupWent(const juce::File& file)
+{
+    std::fprintf(stderr, "lowrig-tool: safety backup of the device saved to %s\n",
+                 file.getFullPathName().toRawUTF8());
+}
+
 // What a restore handed back; filled on the worker thread.
 struct RestoreOutcome
 {
@@ -384,8 +396,7 @@ Commands::SafeRestore::Callbacks restoreCallbacks(std::shared_ptr<RestoreOutcome
             std::lock_guard<std::mutex> guard(outcome->lock);
             outcome->safetyBackup = file.getFullPathName().toStdString();
         }
-        std::fprintf(stderr, "lowrig-tool: safety backup of the device saved to %s\n",
-                     file.getFullPathName().toRawUTF8());
+        sayWhereTheSafetyBackupWent(file);
         session.wake();
     };
     callbacks.safetyBackupFailed = [outcome, &session](const Tolvane::Result& result)
@@ -428,9 +439,8 @@ int restoreDevice(const Arguments& arguments, std::FILE*)
     LowrigEditorService& service = session.getService();
     auto outcome = std::make_shared<RestoreOutcome>();
     auto progress = std::make_shared<ProgressDisplay>("restore");
-    const Commands::SafeRestore::SafetyBackup safetyBackup = {
-        !arguments.has("no-safety-backup"),
-        Lowrig::safetyBackupsFolder(settingsFileLocation(settingsOptions(), launchOptions().configHome))};
+    const Commands::SafeRestore::SafetyBackup safetyBackup = {!arguments.has("no-safety-backup"),
+                                                              safetyBackupsFolder()};
     if (!Commands::SafeRestore::start(service, archive, safetyBackup,
                                       restoreCallbacks(outcome, progress, session))
              .ok)
@@ -563,6 +573,7 @@ std::optional<LowrigArchive> loadFirmware(const Arguments& arguments, bool simul
              (file.isDirectory() ? ": it is a folder" : ": it cannot be read"));
         break;
     case SourcedFirmware::Unreadable:
+    case SourcedFirmware::NotAnImage:
         fail("cannot read " + what + ": " + sourced.result.message);
         break;
     case SourcedFirmware::Empty:
@@ -571,6 +582,14 @@ std::optional<LowrigArchive> loadFirmware(const Arguments& arguments, bool simul
     }
     return std::nullopt;
 }
+
+// Why no safety backup could be saved before a firmware update; set on the worker thread before
+// the update leaves UpdatingFirmware.
+struct KeepFailure
+{
+    std::mutex lock;
+    std::string reason;
+};
 
 int updateFirmware(const Arguments& arguments, std::FILE* out)
 {
@@ -582,7 +601,20 @@ int updateFirmware(const Arguments& arguments, std::FILE* out)
         return exitFailure;
     LowrigEditorService& service = session.getService();
     auto progress = std::make_shared<ProgressDisplay>("firmware");
-    if (!service.beginFirmwareUpdate(*archive, [progress](double fraction) { progress->show(fraction); }).ok)
+    auto keepFailure = std::make_shared<KeepFailure>();
+    LowrigEditorService::KeepBackupFunction keepBackup;
+    if (!arguments.has("no-safety-backup"))
+        keepBackup = Commands::SafeRestore::safetyBackupKeeper(
+            safetyBackupsFolder(), sayWhereTheSafetyBackupWent,
+            [keepFailure](const Result& result)
+            {
+                std::lock_guard<std::mutex> guard(keepFailure->lock);
+                keepFailure->reason = result.message;
+            });
+    if (!service
+             .beginFirmwareUpdate(
+                 *archive, [progress](double fraction) { progress->show(fraction); }, keepBackup)
+             .ok)
         return fail("the device is busy");
 
     // Stopping while the image is sent would leave the device without working DSP firmware, so the
@@ -607,6 +639,12 @@ int updateFirmware(const Arguments& arguments, std::FILE* out)
         warned = true;
     }
     progress->finishLine();
+    {
+        std::lock_guard<std::mutex> guard(keepFailure->lock);
+        if (!keepFailure->reason.empty())
+            return fail("cannot save the safety backup (" + keepFailure->reason +
+                        "): nothing was sent to the device; --no-safety-backup updates without one");
+    }
     if (service.getState() != LowrigEditorService::AwaitingReconnect)
         return failFromService(session, "firmware update failed");
     std::fprintf(stderr, "lowrig-tool: firmware sent; waiting for the device to restart\n");
@@ -624,7 +662,7 @@ int updateFirmware(const Arguments& arguments, std::FILE* out)
     if (!cameBack)
         return fail("interrupted: the firmware was sent completely; the device restarts on its own");
     if (service.getState() != LowrigEditorService::Idle)
-        return failFromService(session, "the device did not come back");
+        return failFromService(session, "the firmware update failed");
     std::fprintf(out, "firmware updated; the device is at %s\n", session.getPath().c_str());
     return 0;
 }
@@ -675,9 +713,14 @@ std::vector<ToolCommand> deviceCommands()
         device;
     static const std::string firmwareDetails =
         "Sends the DSP firmware image of FILE.ldr, then waits for the device to restart and reads it\n"
-        "again. Without FILE, the image built into the editor, which only the simulated device takes.\n"
+        "again; the update succeeds only when the device comes back with the image's DSP version.\n"
+        "Without FILE, the image built into the editor, which only the simulated device takes. A file\n"
+        "that is not a whole firmware image (header, size and checksum) is refused before anything is\n"
+        "sent. A device that can be read is first saved as a safety backup in the window's \"Backups\"\n"
+        "folder, as before a restore, and the tool says where; if that fails, nothing is sent.\n"
         "Ctrl-C during the download is refused once: stopping would leave the device without working\n"
-        "firmware.\n" +
+        "firmware.\n"
+        "  --no-safety-backup  update without saving the device's state first\n" +
         device;
     return {
         {"device",
@@ -750,11 +793,11 @@ std::vector<ToolCommand> deviceCommands()
          getCabinet},
         {"device",
          "firmware",
-         "[FILE.ldr] [--device PATH]",
+         "[FILE.ldr] [--no-safety-backup] [--device PATH]",
          "update the device's DSP firmware",
          firmwareDetails.c_str(),
          {"device"},
-         {},
+         {"no-safety-backup"},
          0,
          updateFirmware,
          1},

@@ -211,8 +211,7 @@ void CommandFlows::updateFirmwareFromBuiltInImage()
                                      "real device with 'Update Firmware from File' and the maker's image");
     if (!sourced.ok())
     {
-        window.showError("Failed to load firmware");
-        TOLVANE_ERROR("Failed to load firmware");
+        refuseFirmware(sourced);
         return;
     }
     startFirmwareUpdate(sourced.archive);
@@ -230,12 +229,21 @@ void CommandFlows::chooseFirmwareFile()
             const auto sourced = Commands::FirmwareSource::fromFile(file);
             if (!sourced.ok())
             {
-                window.showError("Failed to load firmware");
-                TOLVANE_ERROR("Failed to load firmware");
+                refuseFirmware(sourced);
                 return;
             }
             startFirmwareUpdate(sourced.archive);
         });
+}
+
+void CommandFlows::refuseFirmware(const Commands::SourcedFirmware& sourced)
+{
+    juce::String message = "Failed to load firmware";
+    if (sourced.result.message != nullptr)
+        message << "\n" << sourced.result.message;
+    window.showError(message.toRawUTF8());
+    logMessage(Tolvane::Error, "Failed to load firmware: %s",
+               sourced.result.message != nullptr ? sourced.result.message : "no image");
 }
 
 void CommandFlows::startFirmwareUpdate(const LowrigArchive& archive)

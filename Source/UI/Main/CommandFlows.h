@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Commands/FirmwareSource.h"
 #include "Commands/SafeRestore.h"
 #include "EditorService/LowrigEditorService.h"
 #include "GUIThread/GUIThread.h"
@@ -74,6 +75,8 @@ private:
                       const juce::File& safetyBackup);
     // Restores the safety backup saved before a restore that failed.
     void putBack(const juce::File& safetyBackup);
+    // "Failed to load firmware" with the reason, when there is one.
+    void refuseFirmware(const Commands::SourcedFirmware& sourced);
     void startFirmwareUpdate(const Tolvane::TolvaneData::LowrigArchive& archive);
     void startCabinetSave(unsigned slot, const juce::File& target);
     // A restore's callbacks: progress, the safety backup's log or alert, restoreEnded.

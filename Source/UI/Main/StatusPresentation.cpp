@@ -31,7 +31,7 @@ OverlayStatus overlayStatusFor(int32_t state, const juce::String& errorMessage, 
     case State::UpdatingFirmware:
         return {"Updating FW...", true, true};
     case State::AwaitingReconnect:
-        return {"Update Complete\nPlease disconnect/reconnect power supply", false, false};
+        return {"Firmware Sent\nPlease disconnect/reconnect power supply", false, false};
     case State::FirmwareUpdateRequired:
         return {"Firmware update required\nSelect 'Update Firmware' from the file menu", false, false};
     case State::ErrorState:

@@ -225,10 +225,15 @@ TEST_F(CommandTest, RefusedFilesShowTheirAlertsAndSendNothing)
     };
     createConnected();
     const auto before = stateOf(rig.device);
-    const Case cases[] = {{"bundle", "broken.bbu", 2, "Failed to load backup"},
-                          {"empty firmware", "empty.ldr", 4, "Failed to load firmware", ""},
-                          {"cabinet file", "broken.cab", 0, "Failed to load cabinet"},
-                          {"impulse", "broken.wav", 0, "Failed to import cabinet"}};
+    const Case cases[] = {
+        {"bundle", "broken.bbu", 2, "Failed to load backup"},
+        {"empty firmware", "empty.ldr", 4, "Failed to load firmware\nThe firmware image is empty", ""},
+        {"firmware", "bad.ldr", 4,
+         "Failed to load firmware\nIt is not a DSP firmware image: it does not begin with a "
+         "firmware header",
+         "garbage\n"},
+        {"cabinet file", "broken.cab", 0, "Failed to load cabinet"},
+        {"impulse", "broken.wav", 0, "Failed to import cabinet"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -245,6 +250,8 @@ TEST_F(CommandTest, RefusedFilesShowTheirAlertsAndSendNothing)
         ASSERT_TRUE(dialogsClosed());
     }
     EXPECT_TRUE(stateOf(rig.device) == before);
+    EXPECT_EQ(rig.device.receivedCount(Tolvane::FIRMWARE_START), 0u);
+    EXPECT_EQ(rig.device.receivedCount(Tolvane::FIRMWARE_DATA), 0u);
     EXPECT_EQ(rig.service().getState(), State::Idle);
 }
 
@@ -290,7 +297,8 @@ TEST_F(CommandTest, TheBuiltInFirmwareIsRefusedForARealDevice)
     createConnected(false);
     chooseFromFileMenu(3);
     ASSERT_TRUE(dispatchUntil([&] { return answers.alerts.size() == 1; }));
-    EXPECT_EQ(answers.alerts[0].message, "Failed to load firmware");
+    EXPECT_EQ(answers.alerts[0].message,
+              "Failed to load firmware\nThe built-in firmware image is for the simulated device only");
     EXPECT_EQ(rig.device.restartCount(), 0);
     EXPECT_EQ(rig.service().getState(), State::Idle);
 }

@@ -23,7 +23,7 @@ TEST(StatusPresentation, EachStateHasItsTextBusyIndicatorAndProgressBar)
         {State::Restoring, "Sending...", true, true},
         {State::BackingUp, "Receiving...", true, true},
         {State::UpdatingFirmware, "Updating FW...", true, true},
-        {State::AwaitingReconnect, "Update Complete\nPlease disconnect/reconnect power supply", false, false},
+        {State::AwaitingReconnect, "Firmware Sent\nPlease disconnect/reconnect power supply", false, false},
         {State::FirmwareUpdateRequired,
          "Firmware update required\nSelect 'Update Firmware' from the file menu", false, false},
         {State::ErrorState, "Error:\nFailed to get globals", false, false},
