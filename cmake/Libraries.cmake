@@ -11,6 +11,7 @@ set(LOWRIG_LIBRARIES
   ResponsePlot
   BuiltInData
   EditorService
+  Rigs
   SimulatedDevice
   JuceModules
   GUIThread
@@ -31,6 +32,7 @@ set(LOWRIG_USES_CabinetImport Core DeviceData DataFiles BuiltInData)
 set(LOWRIG_USES_ResponsePlot JuceModules)
 set(LOWRIG_USES_BuiltInData "")
 set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
+set(LOWRIG_USES_Rigs Core DeviceData Bundles EditorService JuceModules)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
 set(LOWRIG_USES_JuceModules "")
 set(LOWRIG_USES_GUIThread JuceModules)
