@@ -13,6 +13,7 @@ set(LOWRIG_LIBRARIES
   EditorService
   Rigs
   SimulatedDevice
+  ConnectionDoctor
   JuceModules
   GUIThread
   DeviceBackend
@@ -34,6 +35,7 @@ set(LOWRIG_USES_BuiltInData "")
 set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
 set(LOWRIG_USES_Rigs Core DeviceData Bundles EditorService JuceModules)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
+set(LOWRIG_USES_ConnectionDoctor DeviceLink)
 set(LOWRIG_USES_JuceModules "")
 set(LOWRIG_USES_GUIThread JuceModules)
 set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice JuceModules)

@@ -49,7 +49,8 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# The initramfs: busybox, the modules in the order their dependencies need, and the command.
+# The initramfs: busybox, the modules in the order their dependencies need, the command and what
+# runs it once the host's root is the root.
 root="$work/initramfs"
 mkdir -p "$root/bin" "$root/modules" "$root/proc" "$root/sys" "$root/dev" "$root/host"
 cp "$busybox" "$root/bin/busybox"
@@ -84,16 +85,24 @@ for module in ${modules[*]}; do /bin/busybox insmod /modules/\$module; done
 /bin/busybox mount -t 9p -o trans=virtio,version=9p2000.L,ro,msize=262144,cache=loose host /host || /bin/busybox poweroff -f
 for port in ttyS1 ttyS2; do /bin/busybox stty -F /dev/\$port raw -echo; done
 echo started >/dev/ttyS2
-for place in proc sys dev; do /bin/busybox mount --rbind /\$place /host/\$place; done
+/bin/busybox mount -t proc proc /host/proc
+/bin/busybox mount -t sysfs sys /host/sys
+/bin/busybox mount -t devtmpfs dev /host/dev
 /bin/busybox mkdir -p /host/dev/pts /host/dev/shm
 /bin/busybox mount -t devpts devpts /host/dev/pts
 for place in tmp var/tmp run root dev/shm; do /bin/busybox mount -t tmpfs -o mode=1777 tmpfs /host/\$place; done
 /bin/busybox chmod 0700 /host/root
 /bin/busybox cp /command /host/run/vm-command
-/bin/busybox chroot /host /bin/bash /run/vm-command >/dev/ttyS1 2>&1 </dev/null
-echo "status \$?" >/dev/ttyS2
-/bin/busybox sync
-/bin/busybox poweroff -f
+/bin/busybox cp /bin/busybox /host/run/busybox
+/bin/busybox cp /finish /host/run/vm-finish
+# The host's root becomes the root (not a chroot): udev's tools refuse to act inside a chroot.
+exec /bin/busybox switch_root /host /run/busybox sh /run/vm-finish
+EOF
+cat >"$root/finish" <<'EOF'
+/bin/bash /run/vm-command >/dev/ttyS1 2>&1 </dev/null
+echo "status $?" >/dev/ttyS2
+/run/busybox sync
+/run/busybox poweroff -f
 EOF
 chmod +x "$root/init"
 (cd "$root" && find . | "$busybox" cpio -o -H newc 2>/dev/null) >"$work/initramfs.cpio" ||
@@ -128,7 +137,7 @@ for accel in "${accelerators[@]}"; do
   "$qemu" -accel "$accelOption" -m 1536 -smp "$cpus" -nodefaults -no-user-config -display none \
     -kernel "$kernel" -initrd "$work/initramfs.cpio" \
     -append "console=ttyS0 panic=-1 quiet loglevel=3 rdinit=/init" -no-reboot \
-    -virtfs local,path=/,mount_tag=host,security_model=none,readonly=on \
+    -virtfs local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap \
     -serial "file:$console" -serial "file:$work/output" -serial "file:$work/status" \
     >"$work/qemu.log" 2>&1 &
   qemuPid=$!

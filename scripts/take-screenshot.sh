@@ -28,13 +28,7 @@ import -window root -crop "${SESSION_WIDTH}x${SESSION_HEIGHT}+${SESSION_X}+${SES
   "$root/docs/screenshot-1x.png"
 echo "stored $root/docs/screenshot-1x.png (${SESSION_WIDTH} x ${SESSION_HEIGHT})"
 
-session_click 538 30
-is_maximised() {
-  session_update_geometry
-  [ "$SESSION_WIDTH" -eq 1280 ]
-}
-session_await "the maximised window" 10 is_maximised
-session_await "the maximised window's values" 10 session_shows_values
+session_maximise
 
 read -r -a knob_a <<<"$(session_screen_point 169 211)"
 xdotool mousemove "${knob_a[0]}" "${knob_a[1]}"

@@ -62,13 +62,15 @@ std::unique_ptr<FileDialogs> chooseFileDialogs(const std::optional<std::string>&
 {
     if (!answers)
         return std::make_unique<SystemFileDialogs>();
-    if (!simulated || !juce::File::isAbsolutePath(*answers))
+    const juce::String path =
+        Tolvane::isUtf8(*answers) ? Lowrig::juceText(*answers, "LOWRIG_DIALOG_ANSWERS") : juce::String();
+    if (!simulated || !juce::File::isAbsolutePath(path))
     {
         Tolvane::logMessage(Tolvane::Warning,
                             "LOWRIG_DIALOG_ANSWERS is used only with LOWRIG_SIMULATED_DEVICE and "
-                            "an absolute path: the system's file dialogs are used");
+                            "an absolute UTF-8 path: the system's file dialogs are used");
         return std::make_unique<SystemFileDialogs>();
     }
-    Tolvane::logMessage(Tolvane::Info, "File dialogs are answered from %s", answers->c_str());
-    return std::make_unique<ScriptedFileDialogs>(juce::File(*answers));
+    Tolvane::logMessage(Tolvane::Info, "File dialogs are answered from %s", path.toRawUTF8());
+    return std::make_unique<ScriptedFileDialogs>(juce::File(path));
 }

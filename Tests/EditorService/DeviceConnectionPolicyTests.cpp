@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -228,7 +230,21 @@ class DeviceRecoveryTest : public testing::Test
 protected:
     using Clock = Lowrig::RetryBackoff::Clock;
 
-    ~DeviceRecoveryTest() override { service.disconnect(); }
+    DeviceRecoveryTest()
+    {
+        recorder.stateChanged = [this](LowrigEditorService::State state)
+        {
+            std::lock_guard<std::mutex> lock(statesMutex);
+            states.push_back(state);
+        };
+        service.addListener(&recorder);
+    }
+
+    ~DeviceRecoveryTest() override
+    {
+        service.disconnect();
+        service.removeListener(&recorder);
+    }
 
     static Lowrig::ServiceConfig noSettle()
     {
@@ -258,6 +274,19 @@ protected:
         ASSERT_TRUE(awaitCondition([&] { return service.getState() == LowrigEditorService::ErrorState; }));
     }
 
+    // Whether this scan started a retry. The service enters Refreshing before the call that queues
+    // the refresh returns, so the answer does not depend on how far the worker has got.
+    bool scanStartsARetry()
+    {
+        {
+            std::lock_guard<std::mutex> lock(statesMutex);
+            states.clear();
+        }
+        policy.scan();
+        std::lock_guard<std::mutex> lock(statesMutex);
+        return std::find(states.begin(), states.end(), LowrigEditorService::Refreshing) != states.end();
+    }
+
     bool readTheDeviceAgain()
     {
         return awaitCondition(
@@ -268,6 +297,9 @@ protected:
             });
     }
 
+    std::mutex statesMutex;
+    std::vector<LowrigEditorService::State> states;
+    LowrigEditorService::Listener recorder;
     Clock::time_point now = Clock::now();
     Simulation::SimulatedHidBus bus;
     Simulation::SimulatedLowrigDevice device;
@@ -286,11 +318,10 @@ TEST_F(DeviceRecoveryTest, ARefusedReadIsClearedAndTheDeviceReadAgainOneSecondLa
     EXPECT_TRUE(service.isRetryPending());
 
     now += std::chrono::milliseconds(999);
-    policy.scan();
+    EXPECT_FALSE(scanStartsARetry());
     EXPECT_EQ(service.getState(), LowrigEditorService::ErrorState);
     now += std::chrono::milliseconds(1);
-    policy.scan();
-    EXPECT_EQ(service.getState(), LowrigEditorService::Refreshing);
+    EXPECT_TRUE(scanStartsARetry());
     EXPECT_FALSE(service.isRetryPending());
     ASSERT_TRUE(readTheDeviceAgain());
     EXPECT_EQ(service.getCabinetName(2), "Recovered 2x15");
@@ -306,13 +337,9 @@ TEST_F(DeviceRecoveryTest, EachFailedRetryDoublesTheWaitUpTo30SecondsAndASuccess
     {
         device.injectFault(Tolvane::READ_REQUEST, Simulation::FaultAction::Nack);
         now += std::chrono::milliseconds(waitMs - 1);
-        policy.scan();
-        EXPECT_EQ(service.getState(), LowrigEditorService::ErrorState)
-            << "retried before " << waitMs << " ms";
+        EXPECT_FALSE(scanStartsARetry()) << "retried before " << waitMs << " ms";
         now += std::chrono::milliseconds(1);
-        policy.scan();
-        ASSERT_EQ(service.getState(), LowrigEditorService::Refreshing)
-            << "not retried after " << waitMs << " ms";
+        ASSERT_TRUE(scanStartsARetry()) << "not retried after " << waitMs << " ms";
         ASSERT_TRUE(awaitCondition([&] { return service.getState() == LowrigEditorService::ErrorState; }));
         policy.scan();
     }
@@ -326,8 +353,7 @@ TEST_F(DeviceRecoveryTest, EachFailedRetryDoublesTheWaitUpTo30SecondsAndASuccess
     ASSERT_TRUE(awaitCondition([&] { return service.getState() == LowrigEditorService::ErrorState; }));
     policy.scan();
     now += std::chrono::seconds(1);
-    policy.scan();
-    EXPECT_EQ(service.getState(), LowrigEditorService::Refreshing);
+    EXPECT_TRUE(scanStartsARetry());
     EXPECT_TRUE(readTheDeviceAgain());
 }
 

@@ -22,8 +22,9 @@ bundle() { "$tool" bundle list "$1" | grep -v "$1"; }
 log_count() { grep -cE -- "$1" "$SESSION_LOG" || true; }
 log_count_above() { [ "$(log_count "$1")" -gt "$2" ]; }
 
-# The MENU (skin 14, 14, 60 x 20) lists Backup, Restore, Update Firmware, Update Firmware from File.
-menu_item() { session_choose 44 24 "$1" 4 || fail "the file menu did not take the click on item $1"; }
+# The MENU (skin 14, 14, 60 x 20) lists Backup, Restore, Update Firmware, Update Firmware from File,
+# Help and About.
+menu_item() { session_choose 44 24 "$1" 6 || fail "the file menu did not take the click on item $1"; }
 # Cabinet buttons (skin x 299, width 315): slot 1 at y 331, slot 2 at y 288, each 28 high; their
 # menus list From File..., the six factory cabinets and Save to File....
 cabinet_item() { session_choose 456 $(($1 == 1 ? 345 : 302)) "$2" 8 || fail "slot $1's menu did not take item $2"; }

@@ -17,8 +17,8 @@ session_start "$editor" "$folder" "dsp=1.1.9"
 session_await "the window" 20 session_find_window || fail "no window"
 session_await "the firmware notice" 30 session_log_has "DSP version: 1\.1\.9" || fail "no version read"
 
-# The MENU (skin 14, 14, 60 x 20): "Update Firmware" is the third of four items.
-session_choose 44 24 2 4 || fail "the file menu did not take the click"
+# The MENU (skin 14, 14, 60 x 20): "Update Firmware" is the third of six items.
+session_choose 44 24 2 6 || fail "the file menu did not take the click"
 session_await "the download" 60 session_log_has "DEBUG: Reconnecting" || fail "the image was not sent"
 session_log_has "No safety backup before the firmware update: the device needs the update" ||
   fail "the log does not say why no safety backup was made"

@@ -109,12 +109,15 @@ TEST(ChooseFileDialogs, ScriptedOnlyWithTheSimulatedDeviceAndAnAbsolutePath)
         {std::string("/tmp/answers"), false, false},
         {std::string("answers"), true, false},
         {std::string(""), true, false},
+        // Latin-1, not UTF-8.
+        {std::string("/tmp/r\xE9ponses"), true, false},
     };
     for (const Case& c : cases)
     {
         const auto dialogs = chooseFileDialogs(c.answers, c.simulated);
         EXPECT_EQ(dynamic_cast<ScriptedFileDialogs*>(dialogs.get()) != nullptr, c.scripted)
-            << c.answers.value_or("(unset)") << (c.simulated ? " simulated" : "");
+            << (c.answers ? std::to_string(c.answers->size()) + " bytes" : "(unset)")
+            << (c.simulated ? " simulated" : "");
         EXPECT_NE(dialogs, nullptr);
     }
 }

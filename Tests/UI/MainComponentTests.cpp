@@ -3,10 +3,12 @@
 #include "UI/Main/ControlValues.h"
 #include "UI/Main/RoutingPath.h"
 #include "UI/Overlay/OverlayComponent.h"
+#include "UI/Widgets/ElidedText.h"
 #include "UI/Widgets/FilmStripKnob.h"
 #include "UI/Widgets/SimpleEditLabel.h"
 #include "UI/Widgets/SimpleImageButton.h"
 #include "UI/Widgets/SimpleLabel.h"
+#include "UI/Widgets/SimpleTextButton.h"
 
 #include <gtest/gtest.h>
 
@@ -178,13 +180,12 @@ TEST_F(MainComponentTest, KnobsNameTheirParameterAndShowTheValueAsTheMapShowsIt)
     createConnected();
     auto& knobA = widget<FilmStripKnob>("512");
     auto& knobB = widget<FilmStripKnob>("519");
-    EXPECT_EQ(knobA.getTooltip(), "Percent A");
-    EXPECT_EQ(knobB.getTooltip(), "Percent B");
+    EXPECT_EQ(knobA.getTitle(), "Percent A");
     EXPECT_EQ(knobB.getTitle(), "Percent B");
     main->parameterChanged(Lowrig::PercentA, {ParameterValue::Float, 0.62});
     ASSERT_TRUE(dispatchUntil([&] { return knobA.getReadoutText() == "62 %"; }));
-    EXPECT_EQ(widget<SimpleEditLabel>("517").getTooltip(), "Level");
-    EXPECT_EQ(widget<SimpleImageButton>("514").getTooltip(), "Amp 2");
+    EXPECT_EQ(widget<SimpleEditLabel>("517").getTitle(), "Level");
+    EXPECT_EQ(widget<SimpleImageButton>("514").getTitle(), "Amp 2");
 }
 
 TEST_F(MainComponentTest, TheWheelAndTheKeysSendOneStepOfTheParameter)
@@ -492,6 +493,16 @@ TEST_F(MainComponentTest, CabinetNamesThatAreNotUtf8ShowAReplacementCharacterFor
                                                   "cdefghijklmnopqrstuvwxyz0123456789ABCDEF")));
     EXPECT_EQ(widget<SimpleImageButton>("cabinet1").getText(),
               juce::String(juce::CharPointer_UTF8("Bass\xEF\xBF\xBD")));
+}
+
+TEST_F(MainComponentTest, TheMenuCaptionFitsItsFrameWhole)
+{
+    create();
+    auto& menu = widget<SimpleTextButton>("menu");
+    const auto& font = menu.getFont();
+    EXPECT_LE(font.getHeight(), menu.getHeight());
+    EXPECT_LE(font.getStringWidthFloat("MENU") + 8.0f, static_cast<float>(menu.getWidth()));
+    EXPECT_EQ(elidedText("MENU", font, static_cast<float>(menu.getWidth())), "MENU");
 }
 
 TEST_F(MainComponentTest, AfterTheRefreshTheControlsShowTheDeviceAndTheOverlayIsGone)

@@ -55,3 +55,4 @@ std::vector<ToolCommand> bundleCommands();
 std::vector<ToolCommand> factoryCommands();
 std::vector<ToolCommand> deviceCommands();
 std::vector<ToolCommand> virtualDeviceCommands();
+std::vector<ToolCommand> doctorCommands();

@@ -14,7 +14,7 @@ std::vector<ToolCommand> allCommands()
 {
     std::vector<ToolCommand> commands;
     for (auto group : {cabinetCommands, audioCommands, bundleCommands, factoryCommands, deviceCommands,
-                       virtualDeviceCommands})
+                       virtualDeviceCommands, doctorCommands})
     {
         for (ToolCommand& command : group())
             commands.push_back(std::move(command));

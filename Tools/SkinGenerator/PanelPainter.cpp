@@ -174,13 +174,16 @@ void paintSignalChain(juce::Graphics& g)
         g.setColour(juce::Colour(0xff52565d));
         g.drawRoundedRectangle(module.reduced(0.25f), 3.0f, 0.8f);
 
-        // Narrow modules keep the caption's height and get narrower letters instead.
+        // A module too narrow for its caption carries it above, in letters of the usual shape.
         const auto font = captionFont(9.5f).withExtraKerningFactor(0.0f);
         const auto width = font.getStringWidthFloat(Skin::routingStageNames[i]);
-        const auto room = module.getWidth() - 3.0f;
+        const auto fits = width <= module.getWidth() - 3.0f;
+        const auto captionArea = fits ? module
+                                      : juce::Rectangle<float>(width + 4.0f, 11.0f)
+                                            .withCentre({module.getCentreX(), module.getY() - 7.5f});
         g.setColour(engraving);
-        g.setFont(width > room ? font.withHorizontalScale(room / width) : font);
-        g.drawText(Skin::routingStageNames[i], module, juce::Justification::centred, false);
+        g.setFont(font);
+        g.drawText(Skin::routingStageNames[i], captionArea, juce::Justification::centred, false);
 
         paintJack(g, {nodeX, float(Skin::routingPoints[i].y)}, 4.5f);
         left = nodeX;

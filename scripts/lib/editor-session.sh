@@ -152,6 +152,18 @@ session_click_menu_item() {
     $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * index + 1) / (2 * count)))
 }
 
+# session_maximise: clicks the maximise button and waits for the window at twice the skin's size
+# (the screen of the screenshot scripts is exactly that large) showing the device's values.
+session_is_maximised() {
+  session_update_geometry
+  [ "$SESSION_WIDTH" -eq 1280 ]
+}
+session_maximise() {
+  session_click 538 30
+  session_await "the maximised window" 10 session_is_maximised &&
+    session_await "the maximised window's values" 10 session_shows_values
+}
+
 session_has_exited() { ! kill -0 "$SESSION_PID" 2>/dev/null; }
 
 # session_stop: ends the editor if it still runs (at the end of a failed run).

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "UI/Widgets/SkinLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <deque>
 #include <functional>
 #include <memory>
 
-// The window's "Error" alerts (warning icon), one at a time in the order they were raised. An
+// The window's "Error" alerts (warning icon), one at a time in the order they were raised, in the
+// skin's look and wholly on the screen they open on. An
 // alert opens without a modal loop of its own and the call that raises it returns at once: JUCE
 // 7.0.5's Linux event loop is not re-entrant, and a loop nested in one of its callbacks can leave
 // a later quit unnoticed until some other event arrives. When the last alert closes, the keyboard
@@ -42,6 +45,8 @@ private:
     void returnFocus();
 
     std::deque<Alert> waiting;
+    // Declared before the window, which draws with it until it is gone.
+    SkinLookAndFeel look;
     std::unique_ptr<juce::AlertWindow> window;
     juce::Component::SafePointer<juce::Component> focusBefore;
 

@@ -4,7 +4,9 @@
 
 #include "Bundles/JuceText.h"
 #include "Bundles/SafetyBackups.h"
+#include "UI/Main/HelpTexts.h"
 #include "UI/Main/StatusPresentation.h"
+#include "UI/Overlay/InfoPanel.h"
 #include "UI/Overlay/OverlayComponent.h"
 #include "UI/Preview/ImportPreviewPanel.h"
 #include "UI/Skin/SkinImages.h"
@@ -28,6 +30,8 @@ namespace
 {
 constexpr float overlayLine1FontHeight = 26.0f;
 constexpr float overlayLine2FontHeight = 20.0f;
+// "MENU" fits its 60 x 20 frame with room on either side.
+constexpr float menuFontHeight = 17.0f;
 constexpr size_t errorMessageCapacity = 512;
 
 constexpr int tooltipDelayMs = 700;
@@ -83,7 +87,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     menuButton = addDecoration(new SimpleTextButton("MENU"), Skin::menuButton);
     menuButton->setComponentID("menu");
     menuButton->setTextColours(juce::Colour(menuTextColour), juce::Colour(menuPressedTextColour));
-    menuButton->setFont(plainFont(28.0f));
+    menuButton->setFont(plainFont(menuFontHeight));
     menuButton->setTitle("Menu");
     menuButton->onClick = [this]
     {
@@ -132,6 +136,13 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     addExtraListener(Lowrig::StageSelectB, repaintRouting);
 
     overlay = addDecoration(newOverlay.release(), Skin::overlay);
+    infoPanel = addDecoration(new InfoPanel(), Skin::infoPanel);
+    infoPanel->setComponentID("infoPanel");
+    infoPanel->setVisible(false);
+    infoPanel->onClose = [this]
+    {
+        menuButton->grabKeyboardFocus();
+    };
     for (juce::Component* child : std::initializer_list<juce::Component*>{overlay, dragBar, close, minimise,
                                                                           maximise, menuButton, statusLine})
         child->toFront(false);
@@ -167,6 +178,7 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     };
 
     applyFocusOrder();
+    applyTooltips();
     tooltips = std::make_unique<HoverTooltips>(*this, tooltipDelayMs);
 
     setSize(Skin::skinWidth, Skin::skinHeight);
@@ -207,6 +219,23 @@ bool MainComponent::keyPressed(const juce::KeyPress& key)
     if (auto* from = findChildWithID(forwards ? focusOrder[std::size(focusOrder) - 1] : focusOrder[0]))
         from->moveKeyboardFocusToSibling(forwards);
     return true;
+}
+
+void MainComponent::applyTooltips()
+{
+    for (auto* child : getChildren())
+        if (auto* client = dynamic_cast<juce::SettableTooltipClient*>(child))
+            client->setTooltip(controlTooltip(child->getComponentID()));
+}
+
+void MainComponent::showHelp()
+{
+    infoPanel->open("Help", helpText());
+}
+
+void MainComponent::showAbout()
+{
+    infoPanel->open("About", aboutText(JUCE_APPLICATION_VERSION_STRING, deviceNotice.simulated));
 }
 
 void MainComponent::setDeviceNotice(DeviceNotice notice)

@@ -19,6 +19,7 @@
 enum class SkinImageID : int32_t;
 class HoverTooltips;
 class ImportPreviewPanel;
+class InfoPanel;
 class OverlayComponent;
 class PaintAdapter;
 class SimpleImageButton;
@@ -109,8 +110,13 @@ public:
     // Tab gives it to the first control, Shift+Tab to the last.
     bool keyPressed(const juce::KeyPress& key) override;
 
-    // A WAV, AIFF or cabinet file dropped onto a cabinet button is imported into that slot.
+    // A WAV, AIFF or cabinet file dropped onto a cabinet button is imported into that slot; the
+    // button under a dragged file lights up while the device is idle. Any other drop is refused
+    // with an alert that says why.
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragEnter(const juce::StringArray& files, int x, int y) override;
+    void fileDragMove(const juce::StringArray& files, int x, int y) override;
+    void fileDragExit(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
 
     // The file menu's item ids.
@@ -119,7 +125,9 @@ public:
         BackupItem = 1,
         RestoreItem = 2,
         UpdateFirmwareItem = 5,
-        UpdateFirmwareFromFileItem = 6
+        UpdateFirmwareFromFileItem = 6,
+        HelpItem = 7,
+        AboutItem = 8
     };
     // Whether the file menu offers item in state.
     static bool fileMenuItemEnabled(int item, Lowrig::LowrigEditorService::State state);
@@ -151,12 +159,16 @@ private:
 
     void paintRouting(juce::Graphics& g);
     void applyFocusOrder();
+    void applyTooltips();
     void markDirty(int32_t kinds);
 
     // Menus (GUI thread).
     void showFileMenu();
     void showCabinetMenu(unsigned slot);
     void runFileMenuItem(int item);
+    // The Help and About panels; closing one gives the focus back to MENU.
+    void showHelp();
+    void showAbout();
 
     // The commands' flows (GUI thread; their callbacks reach back through a handle of anchor).
     void chooseBackupTarget();
@@ -184,6 +196,8 @@ private:
     Lowrig::LowrigEditorService::KeepBackupFunction safetyBackupKeeper(std::shared_ptr<juce::File> savedFile);
     Lowrig::LowrigEditorService::ProgressFunction progressReporter();
     int cabinetSlotAt(juce::Point<int> position) const;
+    // Lights up the cabinet button of slot (none for -1).
+    void showDropTarget(int slot);
 
     // Declared before the children, which draw with it until they are gone.
     std::unique_ptr<SkinLookAndFeel> skinLook;
@@ -202,6 +216,7 @@ private:
 
     // Children the update pass changes; owned by decorations.
     OverlayComponent* overlay = nullptr;
+    InfoPanel* infoPanel = nullptr;
     PaintAdapter* routing = nullptr;
     SimpleTextButton* menuButton = nullptr;
     SimpleLabel* statusLine = nullptr;

@@ -63,7 +63,7 @@ juce::String choiceName(const ParameterInfo& info, double value)
     return index ? Lowrig::juceText(info.choices[*index].name, "Choice name") : juce::String();
 }
 
-// What a control is called in its tooltip and by screen readers, as the panel's captions name it.
+// What screen readers call a control, as the panel's captions name it.
 juce::String controlName(LowrigParamID id)
 {
     switch (id)
@@ -90,10 +90,10 @@ juce::String controlName(LowrigParamID id)
     return {};
 }
 
-void name(juce::Component& control, juce::SettableTooltipClient& tooltip, const juce::String& text)
+// The tooltips, which say what a control does, come from the main component.
+void name(juce::Component& control, const juce::String& text)
 {
     control.setTitle(text);
-    tooltip.setTooltip(text);
 }
 } // namespace
 
@@ -138,7 +138,7 @@ void MainComponent::addKnob(LowrigParamID id, const LowrigSkin::Rect& bounds)
     const auto info = parameterInfo(id);
     auto* knob = addControl(new FilmStripKnob(), bounds);
     knob->setComponentID(juce::String(static_cast<int>(id)));
-    name(*knob, *knob, controlName(id));
+    name(*knob, controlName(id));
     knob->setFilmStrip(getSkinImage(SkinImageID::FXDialFilm), LowrigSkin::knobFilmColumns,
                        LowrigSkin::knobFilmRows, -1);
     knob->setStep(positionStep(info));
@@ -169,7 +169,7 @@ void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& boun
     const auto info = parameterInfo(id);
     auto* field = addControl(new SimpleEditLabel(), bounds);
     field->setComponentID(juce::String(static_cast<int>(id)));
-    name(*field, *field, controlName(id));
+    name(*field, controlName(id));
     field->setTextColour(juce::Colour(levelTextColour));
     field->setFont(juce::Font(controlFontHeight, juce::Font::plain));
     field->setJustificationType(juce::Justification::centred);
@@ -229,7 +229,7 @@ void MainComponent::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& 
     auto* selector = addControl(newSelectorButton(), bounds);
     selector->setComponentID(juce::String(static_cast<int>(id)));
     selector->setAccessibleRole(juce::AccessibilityRole::comboBox);
-    name(*selector, *selector, controlName(id));
+    name(*selector, controlName(id));
     auto shown = std::make_shared<double>(0.0);
     selector->onClick = [this, id, info, selector, shown]
     {
@@ -282,7 +282,7 @@ void MainComponent::addCabinetButton(unsigned slot, const LowrigSkin::Rect& boun
 {
     auto* button = addControl(newSelectorButton(), bounds);
     button->setComponentID("cabinet" + juce::String(slot));
-    name(*button, *button, "Cabinet " + juce::String(slot + 1));
+    name(*button, "Cabinet " + juce::String(slot + 1));
     button->onClick = [this, slot]
     {
         showCabinetMenu(slot);

@@ -4,6 +4,7 @@
 #include "UI/Main/MainComponent.h"
 
 #include "BuiltInData/BuiltInData.h"
+#include "Bundles/JuceText.h"
 #include "UI/Widgets/SimpleImageButton.h"
 #include "UI/Widgets/SimpleTextButton.h"
 
@@ -37,6 +38,9 @@ bool MainComponent::fileMenuItemEnabled(int item, State state)
     case UpdateFirmwareItem:
     case UpdateFirmwareFromFileItem:
         return state == State::Idle || state == State::FirmwareUpdateRequired || state == State::ErrorState;
+    case HelpItem:
+    case AboutItem:
+        return true;
     default:
         return false;
     }
@@ -60,8 +64,12 @@ void MainComponent::showFileMenu()
         if (enabled && firstEnabled == 0)
             firstEnabled = item;
     }
+    menu.addItem(HelpItem, "Help");
+    menu.addItem(AboutItem, "About");
+    if (firstEnabled == 0)
+        firstEnabled = HelpItem;
     auto options = below(menuButton);
-    if (menuButton->isKeyboardClick() && firstEnabled != 0)
+    if (menuButton->isKeyboardClick())
         options = options.withInitiallySelectedItem(firstEnabled);
     menu.showMenuAsync(options,
                        [alive = juce::Component::SafePointer<MainComponent>(this)](int item)
@@ -78,6 +86,12 @@ void MainComponent::runFileMenuItem(int item)
         return;
     switch (item)
     {
+    case HelpItem:
+        showHelp();
+        break;
+    case AboutItem:
+        showAbout();
+        break;
     case BackupItem:
         chooseBackupTarget();
         break;
@@ -108,7 +122,7 @@ void MainComponent::showCabinetMenu(unsigned slot)
     const auto& factory = LowrigBuiltInData::factoryCabinets();
     for (size_t i = 0; i < factory.size(); ++i)
     {
-        const auto ticked = button->getText() == juce::String::fromUTF8(factory[i].name);
+        const auto ticked = button->getText() == Lowrig::juceText(factory[i].name, "Factory cabinet name");
         menu.addItem(static_cast<int>(i) + 2, factory[i].name, true, ticked);
         if (ticked)
             held = static_cast<int>(i) + 2;
@@ -141,15 +155,47 @@ int MainComponent::cabinetSlotAt(juce::Point<int> position) const
 
 bool MainComponent::isInterestedInFileDrag(const juce::StringArray& files)
 {
-    return files.size() == 1 && juce::File::isAbsolutePath(files[0]) && isCabinetSource(juce::File(files[0]));
+    // Every drop is taken, so that one that cannot be imported is told why.
+    return !files.isEmpty();
+}
+
+void MainComponent::showDropTarget(int slot)
+{
+    for (size_t each = 0; each < cabinetButtons.size(); ++each)
+        cabinetButtons[each]->setDropTarget(static_cast<int>(each) == slot);
+}
+
+void MainComponent::fileDragEnter(const juce::StringArray& files, int x, int y)
+{
+    fileDragMove(files, x, y);
+}
+
+void MainComponent::fileDragMove(const juce::StringArray&, int x, int y)
+{
+    // The overlay covers the buttons unless the device is idle.
+    showDropTarget(service->getState() == State::Idle ? cabinetSlotAt({x, y}) : -1);
+}
+
+void MainComponent::fileDragExit(const juce::StringArray&)
+{
+    showDropTarget(-1);
 }
 
 void MainComponent::filesDropped(const juce::StringArray& files, int x, int y)
 {
+    showDropTarget(-1);
     const int slot = cabinetSlotAt({x, y});
-    // The overlay covers the buttons unless the device is idle.
-    if (slot < 0 || !isInterestedInFileDrag(files) || service->getState() != State::Idle ||
-        importPreview != nullptr)
-        return;
-    importCabinetFile(static_cast<unsigned>(slot), juce::File(files[0]));
+    if (files.size() != 1)
+        setError("Drop one file at a time onto a cabinet button");
+    else if (slot < 0)
+        setError("Drop the file onto one of the three cabinet buttons to import it into that slot");
+    else if (!juce::File::isAbsolutePath(files[0]) || !isCabinetSource(juce::File(files[0])))
+        setError("%s cannot be imported into a cabinet slot: only WAV, AIFF and .cab files can",
+                 juce::File::createFileWithoutCheckingPath(files[0]).getFileName().toRawUTF8());
+    else if (service->getState() != State::Idle)
+        setError("A cabinet can be imported only while the device is connected and idle");
+    else if (importPreview != nullptr)
+        setError("Send or cancel the import that is open before dropping another file");
+    else
+        importCabinetFile(static_cast<unsigned>(slot), juce::File(files[0]));
 }

@@ -5,6 +5,7 @@
 #include "UI/Main/MainComponent.h"
 
 #include "Bundles/FileReplacement.h"
+#include "Bundles/JuceText.h"
 #include "CabinetImport/CabinetExport.h"
 #include "CabinetImport/ImpulseFitting.h"
 #include "UI/Main/LastDirectory.h"
@@ -79,7 +80,7 @@ void MainComponent::closeImportPreview()
 void MainComponent::chooseCabinetSaveTarget(unsigned slot)
 {
     const auto name =
-        juce::File::createLegalFileName(juce::String::fromUTF8(service->getCabinetName(slot).c_str()));
+        juce::File::createLegalFileName(Lowrig::juceText(service->getCabinetName(slot), "Cabinet name"));
     fileDialogs->open({FileDialogRequest::Save, "Save Cabinet",
                        getDefaultFile(settings, (name.isEmpty() ? "Cabinet" : name) + ".cab"),
                        "*.cab;*.wav;*.aif;*.aiff"},

@@ -41,6 +41,8 @@ constexpr Rect routing = fullArea;
 constexpr Rect dragBar{0, 0, 640, 66};
 constexpr Rect statusLine{20, 404, 597, 16};
 constexpr Rect menuButton{14, 14, 60, 20};
+// The Help and About panels: the window below its title strip, above the status line.
+constexpr Rect infoPanel{0, 66, 640, 336};
 
 // Amp type selectors and cabinet slot buttons, one pair per row; row 1 is the lowest.
 constexpr Rect ampType1{137, 375, 144, 28};

@@ -31,6 +31,7 @@ public:
     void setTextColours(juce::Colour normal, juce::Colour highlighted);
     juce::Colour getTextColour(bool highlighted) const { return textColours[highlighted ? 1 : 0]; }
     void setFont(const juce::Font& newFont);
+    const juce::Font& getFont() const { return font; }
     void setJustification(juce::Justification newJustification);
     // The text keeps this far from the edges (room for an arrow the skin draws beside it).
     void setTextInsets(juce::BorderSize<int> newInsets);

@@ -6,6 +6,10 @@ namespace
 {
 constexpr float popupFontHeight = 14.0f;
 constexpr float tooltipFontHeight = 12.0f;
+// JUCE lays an alert's text out beside a column this wide for the icon, 30 pixels down.
+constexpr int alertIconColumn = 80;
+constexpr int alertTextTop = 30;
+constexpr float alertIconSize = 52.0f;
 } // namespace
 
 SkinLookAndFeel::SkinLookAndFeel()
@@ -22,6 +26,10 @@ SkinLookAndFeel::SkinLookAndFeel()
     setColour(juce::TooltipWindow::textColourId, text);
     setColour(juce::TooltipWindow::outlineColourId, accent);
     setColour(juce::TextEditor::highlightColourId, accent.withAlpha(0.6f));
+    setColour(juce::AlertWindow::backgroundColourId, window);
+    setColour(juce::AlertWindow::textColourId, text);
+    setColour(juce::AlertWindow::outlineColourId, juce::Colour(SkinColours::displayEdge));
+    setColour(juce::ScrollBar::thumbColourId, juce::Colour(SkinColours::displayEdge).brighter(0.5f));
 
     // The import preview's standard controls.
     const juce::Colour edge(SkinColours::displayEdge);
@@ -82,4 +90,52 @@ juce::Rectangle<int> SkinLookAndFeel::getTooltipBounds(const juce::String& tipTe
                screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
                screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6, w, h)
         .constrainedWithin(parentArea);
+}
+
+juce::Rectangle<float> SkinLookAndFeel::alertIconArea(juce::Rectangle<int> bounds)
+{
+    const auto left = (alertIconColumn - alertIconSize) / 2.0f;
+    return {float(bounds.getX()) + left, float(bounds.getY() + alertTextTop) - 4.0f, alertIconSize,
+            alertIconSize};
+}
+
+void SkinLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                   juce::TextLayout& textLayout)
+{
+    const auto bounds = alert.getLocalBounds();
+    g.setColour(alert.findColour(juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle(bounds.toFloat(), 4.0f);
+    g.setColour(alert.findColour(juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle(bounds.toFloat().reduced(1.0f), 4.0f, 2.0f);
+
+    auto iconSpace = 0;
+    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        const auto area = alertIconArea(bounds);
+        juce::Path icon;
+        juce::String mark;
+        if (alert.getAlertType() == juce::MessageBoxIconType::WarningIcon)
+        {
+            icon.addTriangle(area.getCentreX(), area.getY(), area.getRight(), area.getBottom(), area.getX(),
+                             area.getBottom());
+            icon = icon.createPathWithRoundedCorners(4.0f);
+            mark = "!";
+        }
+        else
+        {
+            icon.addEllipse(area);
+            mark = alert.getAlertType() == juce::MessageBoxIconType::InfoIcon ? "i" : "?";
+        }
+        g.setColour(juce::Colour(SkinColours::accent));
+        g.fillPath(icon);
+        g.setColour(juce::Colour(SkinColours::displayWindow));
+        g.setFont(juce::Font(area.getHeight() * 0.6f, juce::Font::bold));
+        g.drawText(mark, area.withTrimmedTop(area.getHeight() * 0.25f), juce::Justification::centred, false);
+        iconSpace = alertIconColumn;
+    }
+
+    g.setColour(alert.findColour(juce::AlertWindow::textColourId));
+    const juce::Rectangle<int> text(bounds.getX() + iconSpace, alertTextTop, bounds.getWidth(),
+                                    bounds.getHeight() - getAlertWindowButtonHeight() - 20);
+    textLayout.draw(g, text.toFloat());
 }

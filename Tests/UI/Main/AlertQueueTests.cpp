@@ -142,3 +142,40 @@ TEST_F(AlertQueueTest, TheFocusComesBackToItsComponentWhenTheLastOfTheAlertsClos
     ASSERT_TRUE(dispatchUntil([] { return openModalCount() == 0; }));
     EXPECT_TRUE(field.hasKeyboardFocus(false));
 }
+
+TEST_F(AlertQueueTest, TheAlertDrawsItsWholeIconInTheSkinsAccentAndOpensOnTheScreen)
+{
+    // The active window sits in the screen's bottom-right corner, mostly off the screen.
+    const auto area = primaryUserArea();
+    juce::ResizableWindow window("Lowrig Editor", juce::Colours::black, true);
+    window.setBounds(area.getRight() - 60, area.getBottom() - 40, 640, 426);
+    window.setVisible(true);
+    ASSERT_TRUE(dispatchUntil([&] { return window.isShowing(); }));
+    window.toFront(true);
+
+    queue->showError("Failed to import cabinet: 22050 Hz is not one of 44100, 48000, 88200, 96000, "
+                     "176400, 192000 Hz");
+    ASSERT_TRUE(dispatchUntil([] { return openAlert() != nullptr && openAlert()->isShowing(); }));
+    auto* alert = openAlert();
+    EXPECT_TRUE(area.contains(alert->getScreenBounds())) << alert->getScreenBounds().toString();
+
+    const auto image = alert->createComponentSnapshot(alert->getLocalBounds());
+    const auto isAccent = [](juce::Colour c)
+    {
+        return c.getAlpha() > 200 && std::abs(c.getRed() - 0xe3) < 24 && std::abs(c.getGreen() - 0x9b) < 24 &&
+               std::abs(c.getBlue() - 0x2d) < 24;
+    };
+    int accent = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto onEdge = x < 3 || y < 3 || x >= image.getWidth() - 3 || y >= image.getHeight() - 3;
+            if (isAccent(image.getPixelAt(x, y)))
+            {
+                ++accent;
+                EXPECT_FALSE(onEdge) << "the icon reaches the edge at " << x << ", " << y;
+            }
+        }
+    EXPECT_GT(accent, 400) << "a warning triangle of about 52 pixels";
+    press("OK");
+}

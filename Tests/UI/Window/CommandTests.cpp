@@ -125,6 +125,9 @@ TEST(FileMenu, OffersEachItemInItsStatesOnly)
         EXPECT_EQ(MainComponent::fileMenuItemEnabled(MainComponent::UpdateFirmwareItem, c.state), c.firmware);
         EXPECT_EQ(MainComponent::fileMenuItemEnabled(MainComponent::UpdateFirmwareFromFileItem, c.state),
                   c.firmware);
+        // Help and About need no device.
+        EXPECT_TRUE(MainComponent::fileMenuItemEnabled(MainComponent::HelpItem, c.state));
+        EXPECT_TRUE(MainComponent::fileMenuItemEnabled(MainComponent::AboutItem, c.state));
     }
 }
 
@@ -319,9 +322,11 @@ TEST_F(CommandTest, ADroppedImpulseFileIsImportedIntoTheSlotUnderThePointer)
 
     auto& button = widget<SimpleImageButton>("cabinet1");
     ASSERT_TRUE(main->isInterestedInFileDrag({file.getFullPathName()}));
-    EXPECT_FALSE(main->isInterestedInFileDrag({temp.file("notes.txt").getFullPathName()}));
-    main->filesDropped({file.getFullPathName()}, button.getBounds().getCentreX(),
-                       button.getBounds().getCentreY());
+    const auto centre = button.getBounds().getCentre();
+    main->fileDragEnter({file.getFullPathName()}, centre.x, centre.y);
+    EXPECT_TRUE(button.isDropTarget()) << "the button under the file lights up";
+    main->filesDropped({file.getFullPathName()}, centre.x, centre.y);
+    EXPECT_FALSE(button.isDropTarget());
     // The preview opens first; its steps are all off, so what it sends is the file as it is.
     auto* preview = main->findChildWithID("importPreview");
     ASSERT_NE(preview, nullptr);
@@ -394,4 +399,58 @@ TEST_F(CommandTest, KeyboardOpenedMenusStartOnTheFirstItemOrTheCabinetTheSlotHol
     ASSERT_TRUE(dialogsOpened(1));
     EXPECT_TRUE(sameRequest(script->requests[0], FileDialogRequest::Save, "Save Backup Bundle", "*.bbu"));
     EXPECT_TRUE(dialogsClosed());
+}
+
+TEST_F(CommandTest, OnlyTheCabinetButtonUnderADraggedFileLightsUpAndOnlyUntilTheFileLeaves)
+{
+    createConnected();
+    const juce::StringArray files{temp.file("cab.wav").getFullPathName()};
+    auto& slot1 = widget<SimpleImageButton>("cabinet1");
+    auto& slot2 = widget<SimpleImageButton>("cabinet2");
+    main->fileDragEnter(files, slot1.getBounds().getCentreX(), slot1.getBounds().getCentreY());
+    EXPECT_TRUE(slot1.isDropTarget());
+    EXPECT_FALSE(slot2.isDropTarget());
+    main->fileDragMove(files, slot2.getBounds().getCentreX(), slot2.getBounds().getCentreY());
+    EXPECT_FALSE(slot1.isDropTarget());
+    EXPECT_TRUE(slot2.isDropTarget());
+    main->fileDragMove(files, 320, 100);
+    EXPECT_FALSE(slot2.isDropTarget()) << "over the signal chain";
+    main->fileDragMove(files, slot2.getBounds().getCentreX(), slot2.getBounds().getCentreY());
+    main->fileDragExit(files);
+    EXPECT_FALSE(slot2.isDropTarget());
+}
+
+TEST_F(CommandTest, ARefusedDropSaysWhyAndSendsNothing)
+{
+    createConnected();
+    const auto wav = temp.file("cab.wav").getFullPathName();
+    const auto& button = widget<SimpleImageButton>("cabinet0");
+    const auto onButton = button.getBounds().getCentre();
+    struct Case
+    {
+        juce::StringArray files;
+        juce::Point<int> at;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{temp.file("notes.txt").getFullPathName()},
+         onButton,
+         "notes.txt cannot be imported into a cabinet slot: only WAV, AIFF and .cab files can"},
+        {{wav, temp.file("other.wav").getFullPathName()},
+         onButton,
+         "Drop one file at a time onto a cabinet button"},
+        {{wav},
+         {320, 100},
+         "Drop the file onto one of the three cabinet buttons to import it into that slot"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(main->isInterestedInFileDrag(c.files));
+        main->filesDropped(c.files, c.at.x, c.at.y);
+    }
+    ASSERT_TRUE(dispatchUntil([&] { return answers.alerts.size() == std::size(cases); }));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(answers.alerts[i].message, cases[i].message);
+    EXPECT_TRUE(rig.device.receivedParameters().empty());
+    EXPECT_EQ(rig.device.cabinetName(0), Simulation::factoryCabinetNames()[0]);
 }

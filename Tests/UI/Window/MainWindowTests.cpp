@@ -1,6 +1,7 @@
 #include "ShownWindow.h"
 #include "SimulatedEditorRig.h"
 #include "SyntheticMouse.h"
+#include "UI/Overlay/InfoPanel.h"
 #include "UI/Widgets/FilmStripKnob.h"
 #include "UI/Widgets/SimpleEditLabel.h"
 #include "UI/Widgets/SimpleImageButton.h"
@@ -233,8 +234,9 @@ TEST_F(MainWindowTest, ATooltipWindowLivesOnlyWhileThePointerIsOverTheWindowAndS
             return tip != nullptr && tip->isVisible();
         }));
     const auto tipArea = tooltipWindow()->getScreenBounds();
-    EXPECT_LT(tipArea.getCentre().getDistanceFrom(knob->getScreenBounds().getCentre()),
-              knob->getScreenBounds().getWidth() * 2)
+    const auto knobCentre = knob->getScreenBounds().getCentre();
+    EXPECT_LT(tipArea.getConstrainedPoint(knobCentre).getDistanceFrom(knobCentre),
+              knob->getScreenBounds().getWidth())
         << tipArea.toString();
 
     desktop.setMousePosition(outside);
@@ -400,4 +402,71 @@ TEST_F(MainWindowTest, CtrlQDoesWhatTheCloseButtonDoesFromAnyControlAndFromTheLe
     shown.window.getPeer()->handleKeyPress(ctrlQ);
     EXPECT_EQ(closes, 2);
     EXPECT_EQ(editor->getText(), "4") << "nothing typed";
+}
+
+TEST_F(MainWindowTest, MenusHelpExplainsTheChainTheTapsAndTheKeysAndEscapeGivesTheFocusBackToMenu)
+{
+    createConnected();
+    ShownWindow shown(main, 640);
+    auto& panel = shown.widget<InfoPanel>("infoPanel");
+    ASSERT_FALSE(panel.isVisible());
+    // Backup, Restore, Update Firmware, Update Firmware from File, then Help.
+    chooseInOpenMenu(5);
+    click(*shown.content->findChildWithID("menu"));
+    ASSERT_TRUE(dispatchUntil([&] { return panel.isVisible(); }));
+    EXPECT_EQ(panel.getHeading(), "Help");
+    for (const auto* words :
+         {"INPUT, GAIN, DYNA", "STAGE A", "STAGE B", "PERCENT A", "OUT+XLR", "-24 to +12 dB", "Double-click",
+          "Shift", "Ctrl+Q", "Drop a WAV, AIFF or .cab file"})
+        EXPECT_TRUE(panel.getText().contains(words)) << words;
+    // The window may hand the focus back to where it was before the menu; the panel takes it.
+    EXPECT_TRUE(dispatchUntil([&] { return panel.getTextEditor().hasKeyboardFocus(false); }));
+    // The panel lies over the controls at the window's scale.
+    EXPECT_TRUE(panel.getBounds().contains(shown.content->findChildWithID("512")->getBounds()));
+    EXPECT_GT(juce::Component::getApproximateScaleFactorForComponent(&panel), 0.99f);
+
+    shown.window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(focusedId(), "menu");
+}
+
+TEST_F(MainWindowTest, AboutNamesTheVersionTheLicenceAndTheSimulatedDeviceWhenItIsOne)
+{
+    createConnected();
+    ShownWindow shown(main, 960);
+    auto& panel = shown.widget<InfoPanel>("infoPanel");
+    for (const bool simulated : {false, true})
+    {
+        shown.content->setDeviceNotice({simulated});
+        chooseInOpenMenu(6);
+        click(*shown.content->findChildWithID("menu"));
+        ASSERT_TRUE(dispatchUntil([&] { return panel.isVisible(); }));
+        EXPECT_EQ(panel.getHeading(), "About");
+        EXPECT_TRUE(panel.getText().contains("Lowrig Editor 1.2.1.0"));
+        EXPECT_TRUE(panel.getText().contains("GNU General Public License, version 3"));
+        EXPECT_EQ(panel.getText().contains("simulated device"), simulated);
+        EXPECT_NEAR(juce::Component::getApproximateScaleFactorForComponent(&panel), 1.5f, 0.01f);
+        panel.close();
+    }
+}
+
+TEST_F(MainWindowTest, TooltipsSayWhatEachControlDoesRatherThanItsCaption)
+{
+    create();
+    struct Case
+    {
+        const char* id;
+        const char* says;
+    };
+    for (const auto& c : {Case{"512", "tap A"}, Case{"519", "tap B"}, Case{"517", "-24 to +12 dB"},
+                          Case{"520", "OUT+XLR"}, Case{"516", "tap A"}, Case{"518", "BLEND, AMP or CAB"},
+                          Case{"513", "slot 1"}, Case{"cabinet2", "drop a file"}, Case{"menu", "help"},
+                          Case{"maximise", "screen"}, Case{"minimise", "Minimise"}, Case{"close", "Ctrl+Q"}})
+    {
+        auto* client = dynamic_cast<juce::TooltipClient*>(child(c.id));
+        ASSERT_NE(client, nullptr) << c.id;
+        const auto tip = client->getTooltip();
+        EXPECT_TRUE(tip.contains(c.says)) << c.id << ": " << tip;
+        EXPECT_NE(tip, child(c.id)->getTitle()) << c.id;
+    }
 }
