@@ -2,6 +2,8 @@
 
 #include "Core/Utf8Text.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -42,13 +44,8 @@ uint64_t nameHash(const std::string& name)
 
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    return juce::CharacterFunctions::getHexDigitValue(
+        static_cast<juce::juce_wchar>(static_cast<unsigned char>(c)));
 }
 
 bool endsWithExtension(const std::string& text)

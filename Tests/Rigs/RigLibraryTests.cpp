@@ -159,6 +159,19 @@ TEST_F(RigLibraryTest, NamesThatCannotBeFileNamesAreKeptAsTyped)
     // The two long names share their start but not their file.
     EXPECT_EQ(rigsFolder().findChildFiles(juce::File::findFiles, false, "*.bbu").size(),
               static_cast<int>(cases.size()));
+
+    // Without the index every name but the long ones comes back from its file name alone.
+    ASSERT_TRUE(rigsFolder().getChildFile("rigs.index").deleteFile());
+    const std::vector<std::string> rebuilt = names(openLibrary()->list());
+    for (const Case& item : cases)
+    {
+        const bool found = std::find(rebuilt.begin(), rebuilt.end(), item.name) != rebuilt.end();
+        EXPECT_EQ(found, !item.fileName.empty()) << item.fileName;
+    }
+    EXPECT_EQ(std::count_if(rebuilt.begin(), rebuilt.end(),
+                            [](const std::string& name)
+                            { return name.rfind(std::string(200, 'x'), 0) == 0; }),
+              2);
 }
 
 TEST_F(RigLibraryTest, AMissingOrDamagedIndexIsRebuiltFromTheBundles)
