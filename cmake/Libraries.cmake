@@ -12,6 +12,7 @@ set(LOWRIG_LIBRARIES
   BuiltInData
   EditorService
   Rigs
+  Commands
   SimulatedDevice
   ConnectionDoctor
   JuceModules
@@ -34,6 +35,7 @@ set(LOWRIG_USES_ResponsePlot JuceModules)
 set(LOWRIG_USES_BuiltInData "")
 set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
 set(LOWRIG_USES_Rigs Core DeviceData Bundles EditorService JuceModules)
+set(LOWRIG_USES_Commands Core DeviceData DataFiles Bundles CabinetImport BuiltInData EditorService JuceModules)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
 set(LOWRIG_USES_ConnectionDoctor DeviceLink)
 set(LOWRIG_USES_JuceModules "")
@@ -41,7 +43,7 @@ set(LOWRIG_USES_GUIThread JuceModules)
 set(LOWRIG_USES_DeviceBackend Core DeviceLink DeviceProtocol SimulatedDevice JuceModules)
 set(LOWRIG_USES_Launch EditorService DeviceBackend)
 set(LOWRIG_USES_UpdateCheck Core GUIThread JuceModules)
-set(LOWRIG_USES_UI DataFiles Bundles CabinetImport ResponsePlot BuiltInData EditorService GUIThread JuceModules)
+set(LOWRIG_USES_UI Bundles CabinetImport ResponsePlot BuiltInData EditorService Commands GUIThread JuceModules)
 set(LOWRIG_USES_Scripting Core UI Bundles JuceModules)
 set(LOWRIG_USES_App Core EditorService DeviceBackend Launch GUIThread UpdateCheck UI Bundles JuceModules)
 

@@ -2,8 +2,8 @@
 # Runs COMMAND as root inside a small virtual machine whose kernel has uhid and hidraw: Debian's
 # kernel booted by Debian's qemu with a busybox initramfs made here, this machine's root file
 # system shared read-only (so the same programs run unchanged), tmpfs on /tmp, /var/tmp, /run and
-# /root, and the uhid and hid-generic modules loaded. Prints COMMAND's output and returns its exit
-# status. No image is downloaded.
+# /root (the repository stays visible wherever it lies), and the uhid and hid-generic modules
+# loaded. Prints COMMAND's output and returns its exit status. No image is downloaded.
 #
 #   scripts/run-in-vm.sh COMMAND...
 #
@@ -39,6 +39,7 @@ kernel=$(ls -1 /boot/vmlinuz-* 2>/dev/null | sort -V | tail -n 1 || true)
 version=${kernel#/boot/vmlinuz-}
 [ -d "/lib/modules/$version" ] || cannotStart "no modules for kernel $version"
 
+repo=$(cd "$(dirname "$0")/.." && pwd -P)
 work=$(mktemp -d "${TMPDIR:-/tmp}/lowrig-vm.XXXXXX")
 qemuPid=""
 cleanup() {
@@ -90,7 +91,16 @@ echo started >/dev/ttyS2
 /bin/busybox mount -t devtmpfs dev /host/dev
 /bin/busybox mkdir -p /host/dev/pts /host/dev/shm
 /bin/busybox mount -t devpts devpts /host/dev/pts
-for place in tmp var/tmp run root dev/shm; do /bin/busybox mount -t tmpfs -o mode=1777 tmpfs /host/\$place; done
+# The repository stays visible where a tmpfs would hide it (a clone in /tmp or /root).
+/bin/busybox mkdir -p /kept
+/bin/busybox mount -o bind /host$(printf '%q' "$repo") /kept
+for place in tmp var/tmp run root dev/shm; do
+  /bin/busybox mount -t tmpfs -o mode=1777 tmpfs /host/\$place
+  case $(printf '%q' "$repo")/ in /\$place/*)
+    /bin/busybox mkdir -p /host$(printf '%q' "$repo")
+    /bin/busybox mount -o bind /kept /host$(printf '%q' "$repo") ;;
+  esac
+done
 /bin/busybox chmod 0700 /host/root
 /bin/busybox cp /command /host/run/vm-command
 /bin/busybox cp /bin/busybox /host/run/busybox

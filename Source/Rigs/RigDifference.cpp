@@ -2,8 +2,8 @@
 
 #include "Core/Utf8Text.h"
 #include "EditorService/LowrigParamMap.h"
+#include "EditorService/ParameterText.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -16,23 +16,6 @@ using namespace Tolvane::TolvaneData;
 namespace
 {
 const char* const arrow = " \xE2\x86\x92 ";
-
-struct Caption
-{
-    LowrigParamID id;
-    const char* text;
-};
-
-// As the window's captions name the controls, in its order: the knobs, the level, the selectors.
-const std::array<Caption, 9> captions = {{{PercentA, "Percent A"},
-                                          {PercentB, "Percent B"},
-                                          {LevelDb, "Level"},
-                                          {StageSelectA, "Stage A"},
-                                          {StageSelectB, "Stage B"},
-                                          {AmpType1, "Amp 1"},
-                                          {AmpType2, "Amp 2"},
-                                          {AmpType3, "Amp 3"},
-                                          {OutputSelect, "Output"}}};
 
 float floatOf(uint32_t bits)
 {
@@ -49,18 +32,11 @@ std::optional<uint32_t> entry(const GlobalsMap& globals, int32_t key)
     return found->second;
 }
 
-// As the window shows a value: a choice by its name, a number rounded to its last shown digit.
-std::string shownValue(const ParameterInfo& info, std::optional<uint32_t> bits)
+std::string shownParameter(const ParameterInfo& info, std::optional<uint32_t> bits)
 {
     if (!bits)
         return "none";
-    const double value = LowrigParamMap::fromDeviceValue(info, floatOf(*bits)).value;
-    for (const Choice& choice : info.choices)
-        if (static_cast<int64_t>(choice.value.value) == static_cast<int64_t>(value))
-            return choice.name;
-    const double step =
-        std::pow(10.0, -info.decimals) / (info.displayScale != 0.0 ? std::abs(info.displayScale) : 1.0);
-    return LowrigParamMap::formatValue(info, std::round(value / step) * step + 0.0);
+    return shownValue(info, LowrigParamMap::fromDeviceValue(info, floatOf(*bits)).value);
 }
 
 std::string shownRawValue(std::optional<uint32_t> bits)
@@ -80,14 +56,14 @@ std::string shownCabinetName(const std::string& name)
 void compareGlobals(const GlobalsMap& from, const GlobalsMap& to, RigDifference& difference)
 {
     static const LowrigParamMap parameters;
-    for (const Caption& caption : captions)
+    for (const ParameterName& name : parameterNames())
     {
-        const ParameterInfo& info = *parameters.findParameter(caption.id);
+        const ParameterInfo& info = *parameters.findParameter(name.id);
         const auto before = entry(from, info.key);
         const auto after = entry(to, info.key);
         if (before != after)
-            difference.texts.push_back(std::string(caption.text) + ": " + shownValue(info, before) + arrow +
-                                       shownValue(info, after));
+            difference.texts.push_back(std::string(name.caption) + ": " + shownParameter(info, before) +
+                                       arrow + shownParameter(info, after));
     }
     GlobalsMap keys = from;
     keys.insert(to.begin(), to.end());

@@ -14,8 +14,9 @@ namespace Lowrig
 
 struct RigDifference
 {
-    // One line per difference, from's value first: the parameters in the window's order
-    // ("Level: -3.0 dB → -1.5 dB"), then any other globals entry, then the cabinets numbered 1 to 3
+    // One line per difference, from's value first: the parameters in the window's order, named
+    // and shown as EditorService/ParameterText does ("Level: -3.0 dB → -1.5 dB"), then any other globals
+    // entry, then the cabinets numbered 1 to 3
     // ("Cabinet 2: Garage 1x15 → My IR").
     std::vector<std::string> texts;
     bool globals = false;

@@ -49,10 +49,10 @@ answer "$data/Audio/wav-s24-stereo-96000.wav"
 cabinet_item 2 0
 session_await "the imported cabinet written" 20 session_log_has "File dialog 'Import Cabinet' answered" ||
   fail "the import dialog was not answered"
-# The import preview opens with every step off; its "Send to Slot 3" button (skin 396, 386,
-# 130 x 26) sends.
+# The import preview opens with every step off and keeps the window's keyboard focus: Return sends.
+# Without a window manager the closed menu leaves the X focus nowhere; give it back to the window.
 session_await "the import preview" 20 session_log_has "Import preview opened" || fail "no import preview"
-session_click 461 399
+xdotool windowfocus --sync "$SESSION_WINDOW" key Return
 session_await "the preview's cabinet sent" 20 session_log_has "Import preview sent" || fail "the preview sent nothing"
 cabinet_item 1 2
 backup_to "$folder/imported.bbu"

@@ -174,6 +174,9 @@ TEST(DeviceCommands, RefusedValuesAndNamesAreUsageErrorsThatGiveTheRange)
     expectOneErrorLine(runOnDevice(temp, {"device", "set", "level", "12.1"}), 2, "from -24.0 dB to 12.0 dB");
     expectOneErrorLine(runOnDevice(temp, {"device", "set", "percent-b", "loud"}), 2, "from 0 % to 100 %");
     expectOneErrorLine(runOnDevice(temp, {"device", "set", "output", "XLR"}), 2, "\"OUT\", \"OUT+XLR\"");
+    // The window's level field refuses these too.
+    expectOneErrorLine(runOnDevice(temp, {"device", "set", "level", "0x2"}), 2, "'0x2' is not a number");
+    expectOneErrorLine(runOnDevice(temp, {"device", "set", "level", "inf"}), 2, "'inf' is not a number");
     expectOneErrorLine(runOnDevice(temp, {"device", "get", "volume"}), 2, "no parameter called 'volume'");
 }
 

@@ -1,71 +1,66 @@
 #include "CabinetLoading.h"
 
-#include "Bundles/IOUtils.h"
-#include "CabinetImport/UserCabinetImporter.h"
-#include "DataFiles/TolvaneDataFile.h"
+#include "Commands/CabinetSource.h"
 #include "ToolCommand.h"
 
-using namespace Tolvane;
-using namespace Tolvane::TolvaneData;
+using Commands::SourcedCabinet;
+using Tolvane::TolvaneData::Cabinet;
+
+namespace
+{
+// Prints why sourced failed; whether it did not.
+bool reported(const SourcedCabinet& sourced, const juce::File& file)
+{
+    const std::string path = file.getFullPathName().toStdString();
+    switch (sourced.problem)
+    {
+    case SourcedCabinet::None:
+        return true;
+    case SourcedCabinet::NoSuchFile:
+        fail("cannot open " + path + ": no such file");
+        break;
+    case SourcedCabinet::CannotOpen:
+        fail("cannot open " + path + (file.isDirectory() ? ": it is a folder" : ": it cannot be read"));
+        break;
+    case SourcedCabinet::UnreadableCabinetFile:
+        fail("cannot read cabinet file " + path + ": " + sourced.result.message);
+        break;
+    case SourcedCabinet::NotFinite:
+        fail("cannot import " + path + ": it holds samples that are not finite numbers");
+        break;
+    case SourcedCabinet::StepsOnCabinetFile:
+        fail("cannot fit " + path + ": the fitting steps apply to WAV and AIFF files, not to a cabinet file");
+        break;
+    case SourcedCabinet::UnsupportedAudioFile:
+        fail("cannot import " + path + ": not a supported WAV or AIFF file (" + sourced.result.message + ")");
+        break;
+    }
+    return false;
+}
+} // namespace
 
 bool readCabinet(const juce::File& file, Cabinet& cabinet, int32_t* index)
 {
-    const std::string path = file.getFullPathName().toStdString();
-    juce::FileInputStream input(file);
-    if (!input.openedOk())
-    {
-        fail("cannot open " + path + ": " + input.getStatus().getErrorMessage().toStdString());
+    const auto sourced = Commands::CabinetSource::readCabinetFile(file, index);
+    if (!reported(sourced, file))
         return false;
-    }
-    Lowrig::InStreamWrapper stream(input);
-    const Result result = readCabinetFile(stream, cabinet, index);
-    if (!result.ok)
-    {
-        fail("cannot read cabinet file " + path + ": " + result.message);
-        return false;
-    }
+    cabinet = sourced.cabinet;
     return true;
 }
 
-bool loadCabinetForImport(const juce::File& source, const FittingSteps& steps, Cabinet& cabinet)
+bool loadCabinetForImport(const juce::File& source, const Tolvane::FittingSteps& steps, Cabinet& cabinet)
 {
-    if (source.hasFileExtension("cab"))
-    {
-        if (changesTheImport(steps))
-        {
-            fail("cannot fit " + source.getFullPathName().toStdString() +
-                 ": the fitting steps apply to WAV and AIFF files, not to a cabinet file");
-            return false;
-        }
-        if (!readCabinet(source, cabinet, nullptr))
-            return false;
-        if (!hasOnlyFiniteSamples(cabinet))
-        {
-            fail("cannot import " + source.getFullPathName().toStdString() +
-                 ": it holds samples that are not finite numbers");
-            return false;
-        }
-        return true;
-    }
-    if (!source.existsAsFile())
-    {
-        fail("cannot open " + source.getFullPathName().toStdString() + ": no such file");
+    const auto sourced = Commands::CabinetSource::fromFile(source, steps);
+    if (!reported(sourced, source))
         return false;
-    }
-    const Result result = importCabinet(source.getFullPathName().toRawUTF8(), steps, cabinet.samples);
-    if (!result.ok)
-    {
-        fail("cannot import " + source.getFullPathName().toStdString() +
-             ": not a supported WAV or AIFF file (" + result.message + ")");
-        return false;
-    }
-    cabinet.name = source.getFileNameWithoutExtension().toStdString();
+    cabinet = sourced.cabinet;
     return true;
 }
 
 bool parseSlot(const std::string& text, int32_t& slot)
 {
-    if (text.size() != 1 || text[0] < '0' || text[0] >= static_cast<char>('0' + cabinetSlotCount))
+    if (text.size() != 1 || text[0] < '0' ||
+        text[0] >= static_cast<char>('0' + Tolvane::TolvaneData::cabinetSlotCount))
         return false;
     slot = text[0] - '0';
     return true;

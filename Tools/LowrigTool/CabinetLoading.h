@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-// Reads a cabinet text file; on failure prints why and returns false. index (may be null) receives
+// Reads a cabinet file (finite or not); on failure prints why and returns false. index (may be null) receives
 // the file's header index.
 bool readCabinet(const juce::File& file, Tolvane::TolvaneData::Cabinet& cabinet, int32_t* index);
 

@@ -1,17 +1,18 @@
 // device list, info, get, set, backup, restore, cab send, cab get and firmware.
 
-#include "BuiltInData/BuiltInData.h"
 #include "Bundles/BackupArchive.h"
 #include "Bundles/IOUtils.h"
 #include "Bundles/SafetyBackups.h"
 #include "Bundles/SettingsFile.h"
 #include "CabinetImport/CabinetExport.h"
 #include "CabinetLoading.h"
+#include "Commands/FirmwareSource.h"
+#include "Commands/SafeRestore.h"
 #include "DataFiles/TolvaneDataFile.h"
 #include "DeviceSession.h"
+#include "EditorService/ParameterText.h"
 #include "FittingOptions.h"
 #include "JsonText.h"
-#include "ParameterNames.h"
 #include "ProgressDisplay.h"
 #include "ToolCommand.h"
 
@@ -23,6 +24,7 @@
 
 using namespace Tolvane;
 using namespace Tolvane::TolvaneData;
+using Commands::SourcedFirmware;
 using Lowrig::LowrigEditorService;
 using Lowrig::ParameterInfo;
 using Lowrig::ParameterValue;
@@ -118,8 +120,9 @@ std::string parameterJson(LowrigEditorService& service, Lowrig::LowrigParamID id
     const ParameterValue value = currentValue(service, id, info);
     char number[32];
     std::snprintf(number, sizeof(number), "%.9g", value.value);
-    return std::string("{\"name\": ") + jsonString(parameterName(id)) + ", \"id\": " + std::to_string(id) +
-           ", \"value\": " + number + ", \"shown\": " + jsonString(shownValue(info, value)) + "}";
+    return std::string("{\"name\": ") + jsonString(Lowrig::parameterName(id).commandName) +
+           ", \"id\": " + std::to_string(id) + ", \"value\": " + number +
+           ", \"shown\": " + jsonString(Lowrig::shownValue(info, value.value)) + "}";
 }
 
 int showInfo(const Arguments& arguments, std::FILE* out)
@@ -146,9 +149,9 @@ int showInfo(const Arguments& arguments, std::FILE* out)
         if (!updateRequired)
         {
             std::fprintf(out, ", \"parameters\": [");
-            for (size_t i = 0; i < namedParameters().size(); ++i)
-                std::fprintf(out, "%s%s", i == 0 ? "" : ", ",
-                             parameterJson(service, namedParameters()[i].id).c_str());
+            const auto& names = Lowrig::parameterNames();
+            for (size_t i = 0; i < names.size(); ++i)
+                std::fprintf(out, "%s%s", i == 0 ? "" : ", ", parameterJson(service, names[i].id).c_str());
             std::fprintf(out, "], \"cabinets\": [");
             for (unsigned slot = 0; slot < cabinetSlotCount; ++slot)
                 std::fprintf(out, "%s%s", slot == 0 ? "" : ", ",
@@ -166,11 +169,11 @@ int showInfo(const Arguments& arguments, std::FILE* out)
         std::fprintf(out, "firmware update required: the editor needs DSP firmware 1.2.0 or newer\n");
         return 0;
     }
-    for (const NamedParameter& named : namedParameters())
+    for (const Lowrig::ParameterName& name : Lowrig::parameterNames())
     {
         ParameterInfo info;
-        const ParameterValue value = currentValue(service, named.id, info);
-        std::fprintf(out, "%s: %s\n", named.name, shownValue(info, value).c_str());
+        const ParameterValue value = currentValue(service, name.id, info);
+        std::fprintf(out, "%s: %s\n", name.commandName, Lowrig::shownValue(info, value.value).c_str());
     }
     for (unsigned slot = 0; slot < cabinetSlotCount; ++slot)
         std::fprintf(out, "cabinet %u: %s\n", slot, service.getCabinetName(slot).c_str());
@@ -179,14 +182,10 @@ int showInfo(const Arguments& arguments, std::FILE* out)
 
 std::optional<Lowrig::LowrigParamID> parameterArgument(const std::string& text)
 {
-    const auto id = findParameterByName(text);
+    const auto id = Lowrig::findParameterByCommandName(text);
     if (!id)
-    {
-        std::string names;
-        for (const NamedParameter& named : namedParameters())
-            names += std::string(names.empty() ? "" : ", ") + named.name;
-        failUsage("no parameter called '" + text + "' (one of: " + names + ", or its id)");
-    }
+        failUsage("no parameter called '" + text + "' (one of: " + Lowrig::commandNameList() +
+                  ", or its id)");
     return id;
 }
 
@@ -205,7 +204,7 @@ int getParameter(const Arguments& arguments, std::FILE* out)
     }
     ParameterInfo info;
     const ParameterValue value = currentValue(session.getService(), *id, info);
-    std::fprintf(out, "%s\n", shownValue(info, value).c_str());
+    std::fprintf(out, "%s\n", Lowrig::shownValue(info, value.value).c_str());
     return 0;
 }
 
@@ -216,10 +215,18 @@ int setParameter(const Arguments& arguments, std::FILE* out)
         return exitUsage;
     Lowrig::LowrigParamMap map;
     const ParameterInfo& info = *map.findParameter(*id);
-    ParameterValue value;
-    std::string error;
-    if (!parseShownValue(info, arguments.positional(1), value, error))
-        return failUsage(std::string(parameterName(*id)) + ": " + error);
+    const std::string text = arguments.positional(1);
+    const std::string name = Lowrig::parameterName(*id).commandName;
+    const auto typed = Lowrig::parseShownValue(info, text);
+    if (!typed)
+        return failUsage(name + ": '" + text + "' is not " +
+                         (info.choices.empty() ? "a number: this parameter takes "
+                                               : "a choice of this parameter: it takes ") +
+                         Lowrig::rangeText(info));
+    if (!typed->inRange)
+        return failUsage(name + ": '" + text + "' is out of range: this parameter takes " +
+                         Lowrig::rangeText(info));
+    const ParameterValue value = typed->value;
 
     DeviceSession session;
     if (const int status = openDevice(session, arguments))
@@ -237,9 +244,9 @@ int setParameter(const Arguments& arguments, std::FILE* out)
     ParameterInfo held;
     const ParameterValue now = currentValue(service, *id, held);
     if (Lowrig::LowrigParamMap::toDeviceValue(now) != Lowrig::LowrigParamMap::toDeviceValue(value))
-        return fail(std::string("the device did not take the value: it holds ") + parameterName(*id) + " = " +
-                    shownValue(held, now));
-    std::fprintf(out, "%s: %s\n", parameterName(*id), shownValue(held, now).c_str());
+        return fail("the device did not take the value: it holds " + name + " = " +
+                    Lowrig::shownValue(held, now.value));
+    std::fprintf(out, "%s: %s\n", name.c_str(), Lowrig::shownValue(held, now.value).c_str());
     return 0;
 }
 
@@ -322,7 +329,7 @@ std::string shellQuoted(const std::string& path)
     return quoted + "'";
 }
 
-// What a restore task handed back; filled on the worker thread.
+// What a restore handed back; filled on the worker thread.
 struct RestoreOutcome
 {
     std::mutex lock;
@@ -330,31 +337,6 @@ struct RestoreOutcome
     std::string keepFailure;  // why no safety backup could be saved
     std::optional<LowrigEditorService::RestoreReport> report;
 };
-
-// Saves the device's state as the window does before a restore, and says where.
-LowrigEditorService::KeepBackupFunction safetyBackupKeeper(std::shared_ptr<RestoreOutcome> outcome,
-                                                           DeviceSession& session)
-{
-    return [outcome, &session](const LowrigArchive& device)
-    {
-        const juce::File folder =
-            Lowrig::safetyBackupsFolder(settingsFileLocation(settingsOptions(), launchOptions().configHome));
-        juce::File saved;
-        const Result result = Lowrig::saveSafetyBackup(folder, device, saved);
-        {
-            std::lock_guard<std::mutex> guard(outcome->lock);
-            if (result.ok)
-                outcome->safetyBackup = saved.getFullPathName().toStdString();
-            else
-                outcome->keepFailure = result.message;
-        }
-        if (result.ok)
-            std::fprintf(stderr, "lowrig-tool: safety backup of the device saved to %s\n",
-                         saved.getFullPathName().toRawUTF8());
-        session.wake();
-        return result;
-    };
-}
 
 // The line for a restore that did not complete; the service was last seen in state, and the
 // device may have gone away meanwhile.
@@ -386,6 +368,45 @@ std::string restoreFailure(const RestoreOutcome& outcome, bool interrupted, Stat
     return text;
 }
 
+// The restore's callbacks: each records what it heard in outcome and wakes the session.
+Commands::SafeRestore::Callbacks restoreCallbacks(std::shared_ptr<RestoreOutcome> outcome,
+                                                  std::shared_ptr<ProgressDisplay> progress,
+                                                  DeviceSession& session)
+{
+    Commands::SafeRestore::Callbacks callbacks;
+    callbacks.progress = [progress](double fraction)
+    {
+        progress->show(fraction);
+    };
+    callbacks.safetyBackupSaved = [outcome, &session](const juce::File& file)
+    {
+        {
+            std::lock_guard<std::mutex> guard(outcome->lock);
+            outcome->safetyBackup = file.getFullPathName().toStdString();
+        }
+        std::fprintf(stderr, "lowrig-tool: safety backup of the device saved to %s\n",
+                     file.getFullPathName().toRawUTF8());
+        session.wake();
+    };
+    callbacks.safetyBackupFailed = [outcome, &session](const Tolvane::Result& result)
+    {
+        {
+            std::lock_guard<std::mutex> guard(outcome->lock);
+            outcome->keepFailure = result.message;
+        }
+        session.wake();
+    };
+    callbacks.ended = [outcome, &session](const LowrigEditorService::RestoreReport& report, const juce::File&)
+    {
+        {
+            std::lock_guard<std::mutex> guard(outcome->lock);
+            outcome->report = report;
+        }
+        session.wake();
+    };
+    return callbacks;
+}
+
 int restoreDevice(const Arguments& arguments, std::FILE*)
 {
     const juce::File source = fileFromArgument(arguments.positional(0));
@@ -393,10 +414,10 @@ int restoreDevice(const Arguments& arguments, std::FILE*)
     if (!source.existsAsFile())
         return fail("cannot open " + path + ": no such file");
     LowrigArchive archive;
-    const Result read = Lowrig::readBackupBundle(source, archive);
+    const Result read = Commands::SafeRestore::readBundle(source, archive);
     if (!read.ok)
         return fail("cannot read bundle " + path + ": " + read.message + "; the device was not touched");
-    if (!archive.globals && archive.cabinets.empty())
+    if (!Commands::SafeRestore::holdsSomething(archive))
         return fail("bundle " + path + " holds nothing to restore; the device was not touched");
     if (const std::string refusal = LowrigEditorService::restoreRefusal(archive); !refusal.empty())
         return fail("cannot restore " + path + ": " + refusal);
@@ -405,24 +426,17 @@ int restoreDevice(const Arguments& arguments, std::FILE*)
     if (const int status = openDevice(session, arguments))
         return status;
     LowrigEditorService& service = session.getService();
-    auto progress = std::make_shared<ProgressDisplay>("restore");
     auto outcome = std::make_shared<RestoreOutcome>();
-    const auto ended = [outcome, &session](const LowrigEditorService::RestoreReport& report)
-    {
-        {
-            std::lock_guard<std::mutex> guard(outcome->lock);
-            outcome->report = report;
-        }
-        session.wake();
-    };
-    const auto keeper = arguments.has("no-safety-backup") ? nullptr : safetyBackupKeeper(outcome, session);
-    if (!service
-             .beginRestore(
-                 archive, [progress](double fraction) { progress->show(fraction); }, keeper, ended)
+    auto progress = std::make_shared<ProgressDisplay>("restore");
+    const Commands::SafeRestore::SafetyBackup safetyBackup = {
+        !arguments.has("no-safety-backup"),
+        Lowrig::safetyBackupsFolder(settingsFileLocation(settingsOptions(), launchOptions().configHome))};
+    if (!Commands::SafeRestore::start(service, archive, safetyBackup,
+                                      restoreCallbacks(outcome, progress, session))
              .ok)
         return fail("the device is busy");
 
-    // The task hands back a report once it has ended, except when it stops before writing: then
+    // The restore hands back a report once it has ended, except when it stops before writing: then
     // the safety backup failed, the device could not be read for it (ErrorState), or it went away.
     const auto settled = [&]
     {
@@ -524,42 +538,38 @@ int getCabinet(const Arguments& arguments, std::FILE*)
     return fail("the device gave no cabinet " + std::to_string(slot));
 }
 
-// The image to send: the file's, or the built-in one, which is made for the simulated device.
-bool loadFirmware(const Arguments& arguments, bool simulated, LowrigArchive& archive)
+// The image to send: the file's, or the built-in one, which is made for the simulated device; none
+// after printing why.
+std::optional<LowrigArchive> loadFirmware(const Arguments& arguments, bool simulated)
 {
-    archive.firmwareImage = std::make_unique<std::vector<uint8_t>>();
-    if (arguments.positionalCount() == 0)
+    const bool builtIn = arguments.positionalCount() == 0;
+    const juce::File file = builtIn ? juce::File() : fileFromArgument(arguments.positional(0));
+    SourcedFirmware sourced =
+        builtIn ? Commands::FirmwareSource::builtIn(simulated) : Commands::FirmwareSource::fromFile(file);
+    const std::string what = builtIn ? std::string("the built-in firmware image")
+                                     : "firmware file " + file.getFullPathName().toStdString();
+    switch (sourced.problem)
     {
-        if (!simulated)
-        {
-            fail("the built-in firmware image is for the simulated device only: give the maker's .ldr file");
-            return false;
-        }
-        const auto image = LowrigBuiltInData::builtInFirmware();
-        juce::MemoryInputStream stream(image.data, image.size, false);
-        Lowrig::InStreamWrapper wrapped(stream);
-        const Result read = readFirmwareImage(wrapped, *archive.firmwareImage);
-        if (!read.ok)
-            fail(std::string("cannot read the built-in firmware image: ") + read.message);
-        return read.ok;
+    case SourcedFirmware::None:
+        return std::move(sourced.archive);
+    case SourcedFirmware::SimulatedDeviceOnly:
+        fail("the built-in firmware image is for the simulated device only: give the maker's .ldr file");
+        break;
+    case SourcedFirmware::NoSuchFile:
+        fail("cannot open " + file.getFullPathName().toStdString() + ": no such file");
+        break;
+    case SourcedFirmware::CannotOpen:
+        fail("cannot open " + file.getFullPathName().toStdString() +
+             (file.isDirectory() ? ": it is a folder" : ": it cannot be read"));
+        break;
+    case SourcedFirmware::Unreadable:
+        fail("cannot read " + what + ": " + sourced.result.message);
+        break;
+    case SourcedFirmware::Empty:
+        fail("cannot read " + what + ": it holds no image");
+        break;
     }
-    const juce::File file = fileFromArgument(arguments.positional(0));
-    juce::FileInputStream stream(file);
-    if (!stream.openedOk())
-    {
-        fail("cannot open " + file.getFullPathName().toStdString() + ": " +
-             stream.getStatus().getErrorMessage().toStdString());
-        return false;
-    }
-    Lowrig::InStreamWrapper wrapped(stream);
-    const Result read = readFirmwareImage(wrapped, *archive.firmwareImage);
-    if (!read.ok || archive.firmwareImage->empty())
-    {
-        fail("cannot read firmware file " + file.getFullPathName().toStdString() + ": " +
-             (read.ok ? std::string("it holds no image") : std::string(read.message)));
-        return false;
-    }
-    return true;
+    return std::nullopt;
 }
 
 int updateFirmware(const Arguments& arguments, std::FILE* out)
@@ -567,12 +577,12 @@ int updateFirmware(const Arguments& arguments, std::FILE* out)
     DeviceSession session;
     if (const int status = openDevice(session, arguments, DeviceSession::Accepts::AnyFirmware))
         return status;
-    LowrigArchive archive;
-    if (!loadFirmware(arguments, session.isSimulated(), archive))
+    const auto archive = loadFirmware(arguments, session.isSimulated());
+    if (!archive)
         return exitFailure;
     LowrigEditorService& service = session.getService();
     auto progress = std::make_shared<ProgressDisplay>("firmware");
-    if (!service.beginFirmwareUpdate(archive, [progress](double fraction) { progress->show(fraction); }).ok)
+    if (!service.beginFirmwareUpdate(*archive, [progress](double fraction) { progress->show(fraction); }).ok)
         return fail("the device is busy");
 
     // Stopping while the image is sent would leave the device without working DSP firmware, so the

@@ -3,7 +3,6 @@
 #include "UI/Main/MainComponent.h"
 
 #include "Bundles/JuceText.h"
-#include "Bundles/SafetyBackups.h"
 #include "UI/Main/HelpTexts.h"
 #include "UI/Main/StatusPresentation.h"
 #include "UI/Overlay/InfoPanel.h"
@@ -41,11 +40,6 @@ juce::Font plainFont(float height)
     return juce::Font(height, juce::Font::plain);
 }
 
-juce::File defaultBackupsFolder(juce::PropertiesFile* settings)
-{
-    return settings != nullptr ? Lowrig::safetyBackupsFolder(settings->getFile()) : juce::File();
-}
-
 // Tab visits the controls in reading order: MENU, the upper controls, the slot rows; the window's
 // own buttons come last.
 const char* const focusOrder[] = {"menu",     "519",      "512",      "520",  "518",      "517",
@@ -55,12 +49,7 @@ const char* const focusOrder[] = {"menu",     "519",      "512",      "520",  "5
 
 MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService,
                              CommandOptions options)
-    : skinLook(std::make_unique<SkinLookAndFeel>()), settings(settingsFile), service(editorService),
-      fileDialogs(options.dialogs != nullptr ? std::move(options.dialogs)
-                                             : std::make_unique<SystemFileDialogs>()),
-      builtInFirmwareAllowed(options.builtInFirmwareAllowed),
-      backupsFolder(options.backupsFolder != juce::File() ? options.backupsFolder
-                                                          : defaultBackupsFolder(settingsFile))
+    : skinLook(std::make_unique<SkinLookAndFeel>()), settings(settingsFile), service(editorService)
 {
     setLookAndFeel(skinLook.get());
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
@@ -94,18 +83,14 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
         showFileMenu();
     };
 
-    addChoiceSelector(Lowrig::AmpType1, Skin::ampType1);
-    addChoiceSelector(Lowrig::AmpType2, Skin::ampType2);
-    addChoiceSelector(Lowrig::AmpType3, Skin::ampType3);
-    addCabinetButton(0, Skin::cabinet0);
-    addCabinetButton(1, Skin::cabinet1);
-    addCabinetButton(2, Skin::cabinet2);
-    addKnob(Lowrig::PercentA, Skin::knobA);
-    addKnob(Lowrig::PercentB, Skin::knobB);
-    addLevelField(Lowrig::LevelDb, Skin::level);
-    addChoiceSelector(Lowrig::OutputSelect, Skin::output);
-    addChoiceSelector(Lowrig::StageSelectA, Skin::stageA);
-    addChoiceSelector(Lowrig::StageSelectB, Skin::stageB);
+    controls = std::make_unique<ParameterControls>(
+        *this, *service,
+        ParameterControls::Actions{[this](LowrigParamID id, const ParameterValue& value)
+                                   { return setParameter(id, value); },
+                                   [this](unsigned slot)
+                                   {
+                                       showCabinetMenu(slot);
+                                   }});
 
     auto* maximise =
         addTitleButton("maximise", SkinImageID::MaximizeOff, SkinImageID::MaximizeOn, Skin::maximiseButton);
@@ -143,6 +128,21 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     {
         menuButton->grabKeyboardFocus();
     };
+    status = std::make_unique<StatusView>(*service, *overlay, *menuButton, *statusLine);
+    CommandFlows::Window window;
+    window.reportProgress = [this](double progress)
+    {
+        reportProgress(progress);
+    };
+    window.showError = [this](const char* message)
+    {
+        setError("%s", message);
+    };
+    window.openImportPreview = [this](unsigned slot, const juce::File& file)
+    {
+        openImportPreview(slot, file);
+    };
+    flows = std::make_unique<CommandFlows>(settings, *service, alerts, std::move(options), std::move(window));
     for (juce::Component* child : std::initializer_list<juce::Component*>{overlay, dragBar, close, minimise,
                                                                           maximise, menuButton, statusLine})
         child->toFront(false);
@@ -320,4 +320,9 @@ void MainComponent::requestUpdatePass()
             main.updatePassPosted = false;
             main.statusUpdate();
         });
+}
+
+void MainComponent::addExtraListener(LowrigParamID id, ValueListener listener)
+{
+    controls->addExtraListener(id, std::move(listener));
 }

@@ -3,7 +3,9 @@
 #include "EditorService/LowrigEditorService.h"
 #include "GUIThread/GUIThread.h"
 #include "UI/Main/AlertQueue.h"
-#include "UI/Main/FileDialogs.h"
+#include "UI/Main/CommandFlows.h"
+#include "UI/Main/ParameterControls.h"
+#include "UI/Main/StatusView.h"
 #include "UI/Skin/LowrigSkinLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -27,27 +29,14 @@ class SimpleLabel;
 class SimpleTextButton;
 class SkinLookAndFeel;
 
-// How the window's commands reach files and the device.
-struct CommandOptions
-{
-    // Null: the system's file dialogs.
-    std::unique_ptr<FileDialogs> dialogs;
-    // The built-in firmware image is the simulated device's; only the simulated device may get it.
-    bool builtInFirmwareAllowed = false;
-    // Where safety backups go before a restore or firmware update; empty: "Backups" beside the
-    // settings file (none without settings: the operation then stops).
-    juce::File backupsFolder;
-};
-
-// The editor's whole window content: the fixed 640 x 426 skin with every parameter control, the
-// cabinet slot buttons, the menu button, the version line, the routing drawing, the title-bar
-// buttons, the drag bar and the status overlay. User gestures become service calls; the service's
-// reports, which arrive on any thread, are recorded under pendingLock and applied on the GUI thread
-// in one coalescing update pass.
+// The editor's whole window content: the fixed 640 x 426 skin with the parameter controls and
+// cabinet slot buttons (ParameterControls), the menu button, the version line and the status
+// overlay (StatusView), the routing drawing, the title-bar buttons and the drag bar. User gestures
+// become service calls; the service's reports, which arrive on any thread, are recorded under
+// pendingLock and applied on the GUI thread in one coalescing update pass.
 //
-// Its commands (the file menu, the cabinet menus, file dialogs and drops) start the service's long
-// tasks; their callbacks reach the component only on the GUI thread, through a GUIThread handle,
-// never after destruction.
+// Its menus, file dialogs and drops start the commands (CommandFlows), whose callbacks reach the
+// window only on the GUI thread, through a GUIThread handle, never after destruction.
 //
 // Threads: construction, destruction, every widget, menu, dialog and setParameter on the GUI thread.
 // The three listener functions, reportProgress, setError and postToMessageThread may be called on
@@ -91,7 +80,7 @@ public:
     // The latest progress of a long task, 0..1, shown by the overlay's bar. Any thread.
     void reportProgress(double progress);
 
-    using ValueListener = std::function<void(const Lowrig::ParameterValue&)>;
+    using ValueListener = ParameterControls::ValueListener;
     // A reaction to id's values that is not a control; called once now with the current value, then
     // in every update pass that delivers a value of id, before the control's own listener. GUI thread.
     void addExtraListener(Lowrig::LowrigParamID id, ValueListener listener);
@@ -133,29 +122,16 @@ public:
     static bool fileMenuItemEnabled(int item, Lowrig::LowrigEditorService::State state);
 
 private:
-    // Construction, one routine per kind of child.
+    // Construction of the decorations.
     template <typename Child>
     Child* addDecoration(Child* child, const LowrigSkin::Rect& bounds);
-    template <typename Child>
-    Child* addControl(Child* child, const LowrigSkin::Rect& bounds);
-    void addKnob(Lowrig::LowrigParamID id, const LowrigSkin::Rect& bounds);
-    void addLevelField(Lowrig::LowrigParamID id, const LowrigSkin::Rect& bounds);
-    void addChoiceSelector(Lowrig::LowrigParamID id, const LowrigSkin::Rect& bounds);
-    void addCabinetButton(unsigned slot, const LowrigSkin::Rect& bounds);
     SimpleImageButton* addTitleButton(const char* name, SkinImageID normalImage, SkinImageID downImage,
                                       const LowrigSkin::Rect& bounds);
-    // Registers listener as id's control listener and calls it once with the current value.
-    void addControlListener(Lowrig::LowrigParamID id, ValueListener listener);
-    Lowrig::ParameterInfo parameterInfo(Lowrig::LowrigParamID id);
-    Lowrig::ParameterValue currentValue(Lowrig::LowrigParamID id);
 
-    // The update pass, in its steps. Any thread asks for it; one pass runs for all the requests
-    // made before it starts.
+    // The update pass. Any thread asks for it; one pass runs for all the requests made before it
+    // starts.
     void requestUpdatePass();
     void runStatusUpdate();
-    void showStatus(double progress);
-    void showVersion();
-    void deliverValues(int32_t kinds, const std::map<Lowrig::LowrigParamID, Lowrig::ParameterValue>& values);
 
     void paintRouting(juce::Graphics& g);
     void applyFocusOrder();
@@ -170,32 +146,9 @@ private:
     void showHelp();
     void showAbout();
 
-    // The commands' flows (GUI thread; their callbacks reach back through a handle of anchor).
-    void chooseBackupTarget();
-    void startBackup(const juce::File& target);
-    void chooseBundleToRestore();
-    void startRestore(const Tolvane::TolvaneData::LowrigArchive& archive, bool keepSafetyBackup);
-    void restoreEnded(const Lowrig::LowrigEditorService::RestoreReport& report,
-                      const juce::File& safetyBackup);
-    // Restores the safety backup saved before a restore that failed.
-    void putBack(const juce::File& safetyBackup);
-    void updateFirmwareFromBuiltInImage();
-    void chooseFirmwareFile();
-    void startFirmwareUpdate(const Tolvane::TolvaneData::LowrigArchive& archive);
-    void sendFactoryCabinet(unsigned slot, size_t index);
-    void chooseCabinetFile(unsigned slot);
-    void importCabinetFile(unsigned slot, const juce::File& file);
     // The preview of a WAV or AIFF import, over the controls until it sends or is cancelled.
     void openImportPreview(unsigned slot, const juce::File& file);
     void closeImportPreview();
-    // The cabinet menu's "Save to File...": the slot read from the device into a cabinet, WAV or
-    // AIFF file, by the chosen name's extension.
-    void chooseCabinetSaveTarget(unsigned slot);
-    void startCabinetSave(unsigned slot, const juce::File& target);
-    // Saves the device's state read before an operation; its file goes to savedFile.
-    Lowrig::LowrigEditorService::KeepBackupFunction safetyBackupKeeper(std::shared_ptr<juce::File> savedFile);
-    Lowrig::LowrigEditorService::ProgressFunction progressReporter();
-    int cabinetSlotAt(juce::Point<int> position) const;
     // Lights up the cabinet button of slot (none for -1).
     void showDropTarget(int slot);
 
@@ -205,14 +158,10 @@ private:
     int32_t dirtyFlags = 0;
     juce::PropertiesFile* settings;
     Lowrig::LowrigEditorService* service;
-    std::vector<std::function<void()>> cabinetRefreshers;
     juce::OwnedArray<juce::Component> decorations;
-    juce::OwnedArray<juce::Component> controls;
     std::map<Lowrig::LowrigParamID, Lowrig::ParameterValue> pendingValues;
     double progressValue = 0.0;
     std::function<void()> statusUpdate;
-    std::multimap<Lowrig::LowrigParamID, ValueListener> extraListeners;
-    std::multimap<Lowrig::LowrigParamID, ValueListener> controlListeners;
 
     // Children the update pass changes; owned by decorations.
     OverlayComponent* overlay = nullptr;
@@ -220,19 +169,17 @@ private:
     PaintAdapter* routing = nullptr;
     SimpleTextButton* menuButton = nullptr;
     SimpleLabel* statusLine = nullptr;
-    // Cabinet buttons by slot; owned by controls.
-    std::vector<SimpleImageButton*> cabinetButtons;
 
-    std::unique_ptr<FileDialogs> fileDialogs;
-    const bool builtInFirmwareAllowed;
-    const juce::File backupsFolder;
-    // Every call from another thread reaches the component through it, on the GUI thread.
-    const GUIThread::Anchor<MainComponent> anchor{*this};
-    std::atomic<bool> updatePassPosted{false};
     DeviceNotice deviceNotice;
     std::unique_ptr<HoverTooltips> tooltips;
     AlertQueue alerts;
+    std::unique_ptr<ParameterControls> controls;
+    std::unique_ptr<StatusView> status;
+    std::unique_ptr<CommandFlows> flows;
     std::unique_ptr<ImportPreviewPanel> importPreview;
+    // Every call from another thread reaches the component through it, on the GUI thread.
+    const GUIThread::Anchor<MainComponent> anchor{*this};
+    std::atomic<bool> updatePassPosted{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

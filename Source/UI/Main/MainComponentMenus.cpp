@@ -3,8 +3,8 @@
 
 #include "UI/Main/MainComponent.h"
 
-#include "BuiltInData/BuiltInData.h"
 #include "Bundles/JuceText.h"
+#include "Commands/CabinetSource.h"
 #include "UI/Widgets/SimpleImageButton.h"
 #include "UI/Widgets/SimpleTextButton.h"
 
@@ -14,11 +14,6 @@ namespace
 {
 // After "From File..." (1) and the factory cabinets (2 on).
 constexpr int saveCabinetItem = 100;
-
-bool isCabinetSource(const juce::File& file)
-{
-    return file.hasFileExtension("wav;aif;aiff;cab");
-}
 
 // Below the button that opened it, as the selectors' menus.
 juce::PopupMenu::Options below(juce::Component* button)
@@ -49,7 +44,7 @@ bool MainComponent::fileMenuItemEnabled(int item, State state)
 void MainComponent::showFileMenu()
 {
     // The system's file dialog leaves the window usable; one command at a time.
-    if (fileDialogs->isOpen())
+    if (flows->isDialogOpen())
         return;
     const auto state = service->getState();
     juce::PopupMenu menu;
@@ -82,7 +77,7 @@ void MainComponent::showFileMenu()
 void MainComponent::runFileMenuItem(int item)
 {
     // The state may have changed while the menu was open.
-    if (!fileMenuItemEnabled(item, service->getState()) || fileDialogs->isOpen())
+    if (!fileMenuItemEnabled(item, service->getState()) || flows->isDialogOpen())
         return;
     switch (item)
     {
@@ -93,16 +88,16 @@ void MainComponent::runFileMenuItem(int item)
         showAbout();
         break;
     case BackupItem:
-        chooseBackupTarget();
+        flows->chooseBackupTarget();
         break;
     case RestoreItem:
-        chooseBundleToRestore();
+        flows->chooseBundleToRestore();
         break;
     case UpdateFirmwareItem:
-        updateFirmwareFromBuiltInImage();
+        flows->updateFirmwareFromBuiltInImage();
         break;
     case UpdateFirmwareFromFileItem:
-        chooseFirmwareFile();
+        flows->chooseFirmwareFile();
         break;
     default:
         break;
@@ -111,19 +106,20 @@ void MainComponent::runFileMenuItem(int item)
 
 void MainComponent::showCabinetMenu(unsigned slot)
 {
-    if (fileDialogs->isOpen() || importPreview != nullptr)
+    if (flows->isDialogOpen() || importPreview != nullptr)
         return;
-    auto* button = cabinetButtons.at(slot);
+    auto* button = &controls->cabinetButton(slot);
     juce::PopupMenu menu;
     menu.addItem(1, "From File...");
     // The factory cabinet the slot holds, by its name, is ticked; from the keyboard the arrows
     // move on from it (from "From File..." when the slot holds another).
     int held = 1;
-    const auto& factory = LowrigBuiltInData::factoryCabinets();
+    const auto factory = Commands::CabinetSource::factoryCabinetNames();
     for (size_t i = 0; i < factory.size(); ++i)
     {
-        const auto ticked = button->getText() == Lowrig::juceText(factory[i].name, "Factory cabinet name");
-        menu.addItem(static_cast<int>(i) + 2, factory[i].name, true, ticked);
+        const auto name = Lowrig::juceText(factory[i], "Factory cabinet name");
+        const auto ticked = button->getText() == name;
+        menu.addItem(static_cast<int>(i) + 2, name, true, ticked);
         if (ticked)
             held = static_cast<int>(i) + 2;
     }
@@ -134,23 +130,15 @@ void MainComponent::showCabinetMenu(unsigned slot)
     menu.showMenuAsync(options,
                        [alive = juce::Component::SafePointer<MainComponent>(this), slot](int item)
                        {
-                           if (alive == nullptr || item <= 0 || alive->fileDialogs->isOpen())
+                           if (alive == nullptr || item <= 0 || alive->flows->isDialogOpen())
                                return;
                            if (item == 1)
-                               alive->chooseCabinetFile(slot);
+                               alive->flows->chooseCabinetFile(slot);
                            else if (item == saveCabinetItem)
-                               alive->chooseCabinetSaveTarget(slot);
+                               alive->flows->chooseCabinetSaveTarget(slot);
                            else
-                               alive->sendFactoryCabinet(slot, static_cast<size_t>(item - 2));
+                               alive->flows->sendFactoryCabinet(slot, static_cast<size_t>(item - 2));
                        });
-}
-
-int MainComponent::cabinetSlotAt(juce::Point<int> position) const
-{
-    for (size_t slot = 0; slot < cabinetButtons.size(); ++slot)
-        if (cabinetButtons[slot]->getBounds().contains(position))
-            return static_cast<int>(slot);
-    return -1;
 }
 
 bool MainComponent::isInterestedInFileDrag(const juce::StringArray& files)
@@ -161,8 +149,8 @@ bool MainComponent::isInterestedInFileDrag(const juce::StringArray& files)
 
 void MainComponent::showDropTarget(int slot)
 {
-    for (size_t each = 0; each < cabinetButtons.size(); ++each)
-        cabinetButtons[each]->setDropTarget(static_cast<int>(each) == slot);
+    for (unsigned each = 0; each < Tolvane::TolvaneData::cabinetSlotCount; ++each)
+        controls->cabinetButton(each).setDropTarget(static_cast<int>(each) == slot);
 }
 
 void MainComponent::fileDragEnter(const juce::StringArray& files, int x, int y)
@@ -173,7 +161,7 @@ void MainComponent::fileDragEnter(const juce::StringArray& files, int x, int y)
 void MainComponent::fileDragMove(const juce::StringArray&, int x, int y)
 {
     // The overlay covers the buttons unless the device is idle.
-    showDropTarget(service->getState() == State::Idle ? cabinetSlotAt({x, y}) : -1);
+    showDropTarget(service->getState() == State::Idle ? controls->cabinetSlotAt({x, y}) : -1);
 }
 
 void MainComponent::fileDragExit(const juce::StringArray&)
@@ -184,12 +172,13 @@ void MainComponent::fileDragExit(const juce::StringArray&)
 void MainComponent::filesDropped(const juce::StringArray& files, int x, int y)
 {
     showDropTarget(-1);
-    const int slot = cabinetSlotAt({x, y});
+    const int slot = controls->cabinetSlotAt({x, y});
     if (files.size() != 1)
         setError("Drop one file at a time onto a cabinet button");
     else if (slot < 0)
         setError("Drop the file onto one of the three cabinet buttons to import it into that slot");
-    else if (!juce::File::isAbsolutePath(files[0]) || !isCabinetSource(juce::File(files[0])))
+    else if (!juce::File::isAbsolutePath(files[0]) ||
+             !Commands::CabinetSource::isImportable(juce::File(files[0])))
         setError("%s cannot be imported into a cabinet slot: only WAV, AIFF and .cab files can",
                  juce::File::createFileWithoutCheckingPath(files[0]).getFileName().toRawUTF8());
     else if (service->getState() != State::Idle)
@@ -197,5 +186,5 @@ void MainComponent::filesDropped(const juce::StringArray& files, int x, int y)
     else if (importPreview != nullptr)
         setError("Send or cancel the import that is open before dropping another file");
     else
-        importCabinetFile(static_cast<unsigned>(slot), juce::File(files[0]));
+        flows->importCabinetFile(static_cast<unsigned>(slot), juce::File(files[0]));
 }

@@ -1,14 +1,10 @@
-// The import preview of a WAV or AIFF file and the cabinet menu's "Save to File...". GUI thread;
-// the save's read runs on the service's worker thread and reaches the component only through
-// its anchor's handle.
+// The import preview of a WAV or AIFF file, over the controls. GUI thread; the read of the slot's
+// cabinet for the reference runs on the service's worker thread and reaches the component only
+// through its anchor's handle.
 
 #include "UI/Main/MainComponent.h"
 
-#include "Bundles/FileReplacement.h"
-#include "Bundles/JuceText.h"
-#include "CabinetImport/CabinetExport.h"
 #include "CabinetImport/ImpulseFitting.h"
-#include "UI/Main/LastDirectory.h"
 #include "UI/Preview/FittingChoices.h"
 #include "UI/Preview/ImportPreviewPanel.h"
 
@@ -53,7 +49,12 @@ void MainComponent::openImportPreview(unsigned slot, const juce::File& file)
                                 component.importPreview->setSlotReference(half);
                         });
         };
-        if (!service->beginBackup(progressReporter(), done).ok)
+        reportProgress(0.0);
+        const auto progress = [main = anchor.handle()](double fraction)
+        {
+            main.post([fraction](MainComponent& component) { component.reportProgress(fraction); });
+        };
+        if (!service->beginBackup(progress, done).ok)
             setError("Failed to read cabinet");
     };
     importPreview->onCancel = [this](const Tolvane::FittingSteps& steps)
@@ -75,53 +76,4 @@ void MainComponent::closeImportPreview()
     if (importPreview != nullptr)
         importPreview->setVisible(false);
     postToMessageThread([this] { importPreview.reset(); });
-}
-
-void MainComponent::chooseCabinetSaveTarget(unsigned slot)
-{
-    const auto name =
-        juce::File::createLegalFileName(Lowrig::juceText(service->getCabinetName(slot), "Cabinet name"));
-    fileDialogs->open({FileDialogRequest::Save, "Save Cabinet",
-                       getDefaultFile(settings, (name.isEmpty() ? "Cabinet" : name) + ".cab"),
-                       "*.cab;*.wav;*.aif;*.aiff"},
-                      [this, slot](const juce::File& file)
-                      {
-                          if (file == juce::File())
-                              return;
-                          setLastDirectory(settings, file);
-                          // A name without one of the offered endings is a cabinet file.
-                          const auto target = Tolvane::isCabinetExportName(file.getFileName().toStdString())
-                                                  ? file
-                                                  : file.withFileExtension("cab");
-                          startCabinetSave(slot, target);
-                      });
-}
-
-void MainComponent::startCabinetSave(unsigned slot, const juce::File& target)
-{
-    const auto done = [main = anchor.handle(), slot, target](const LowrigArchive& archive)
-    {
-        for (const auto& item : archive.cabinets)
-        {
-            if (item.slot != static_cast<int32_t>(slot))
-                continue;
-            std::vector<uint8_t> bytes;
-            if (Tolvane::encodeCabinetExport(item.cabinet, item.slot, target.getFileName().toStdString(),
-                                             bytes)
-                    .ok &&
-                Lowrig::replaceFileWith(target, bytes).ok)
-            {
-                logMessage(Tolvane::Info, "Cabinet %u saved to %s", slot,
-                           target.getFullPathName().toRawUTF8());
-                return;
-            }
-        }
-        TOLVANE_ERROR("Failed to save cabinet");
-        main.post([](MainComponent& component) { component.setError("Failed to save cabinet"); });
-    };
-    if (!service->beginBackup(progressReporter(), done).ok)
-    {
-        setError("Failed to save cabinet");
-        TOLVANE_ERROR("Failed to start reading the cabinet");
-    }
 }

@@ -2,7 +2,8 @@
 
 using State = Lowrig::LowrigEditorService::State;
 
-StatusView statusViewFor(int32_t state, const juce::String& errorMessage, bool lacksPermission, bool retrying)
+OverlayStatus overlayStatusFor(int32_t state, const juce::String& errorMessage, bool lacksPermission,
+                               bool retrying)
 {
     constexpr const char* retryLine = "\nRetrying...";
     switch (state)

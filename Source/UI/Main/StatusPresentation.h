@@ -15,7 +15,7 @@ constexpr uint32_t menuPressedTextColour = 0xffffffff;
 constexpr uint32_t menuAttentionTextColour = 0xffffffff;
 
 // What the status overlay shows for a state.
-struct StatusView
+struct OverlayStatus
 {
     juce::String text; // empty: the overlay is hidden
     bool busy = false;
@@ -26,8 +26,8 @@ struct StatusView
 // NotConnected the second line says how to connect the device, or, when lacksPermission, how to
 // let the editor open the device that is attached. retrying (the device failed and is tried again
 // soon) adds "Retrying..." to ErrorState and replaces NotConnected's second line.
-StatusView statusViewFor(int32_t state, const juce::String& errorMessage, bool lacksPermission = false,
-                         bool retrying = false);
+OverlayStatus overlayStatusFor(int32_t state, const juce::String& errorMessage, bool lacksPermission = false,
+                               bool retrying = false);
 
 // "Editor Version: 1.2.1.0", then "   -   Firmware Version: " and the DSP version once a device's
 // versions have been read (a DSP version 0.0.0 is the record before that), then

@@ -323,8 +323,14 @@ bool ImportPreviewPanel::keyPressed(const juce::KeyPress& key)
     return false;
 }
 
-void ImportPreviewPanel::globalFocusChanged(juce::Component*)
+void ImportPreviewPanel::globalFocusChanged(juce::Component* focused)
 {
+    // While open the panel keeps its window's keyboard focus, so that no key reaches the controls
+    // behind it: the window hands the focus back to the control it had when it regains the focus.
+    auto* window = getTopLevelComponent();
+    if (focused != nullptr && focused != this && !isParentOf(focused) && isShowing() &&
+        (focused == window || window->isParentOf(focused)))
+        grabKeyboardFocus();
     repaint();
 }
 

@@ -15,11 +15,12 @@ class LowEndFiguresView;
 
 // The import preview, opened over the window for a WAV or AIFF file before anything is sent: the
 // magnitude response of the source (the chosen channel at its own rate and length) and of what the
-// device will play, optionally a factory cabinet's as a reference, the low-end figures, and the
-// fitting steps; the reference may also be the slot's current cabinet. Each change of a step is fitted and
-// drawn at once (a fit takes a few milliseconds). "Send to Slot N" hands the fitted cabinet to onSend,
-// "Cancel" (or Escape) sends nothing. The keyboard reaches every control (Tab; Return sends); clicks leave
-// the focus where it is. GUI thread only.
+// device will play, optionally a factory cabinet's or the slot's current cabinet's as a reference,
+// the low-end figures, and the fitting steps. Each change of a step is fitted and drawn at once (a
+// fit takes a few milliseconds). "Send to Slot N" hands the fitted cabinet to onSend, "Cancel" (or
+// Escape) sends nothing. The keyboard reaches every control (Tab; Return sends); clicks leave the
+// focus where it is, and while the panel is shown its window's focus stays inside it. GUI thread
+// only.
 class ImportPreviewPanel : public juce::Component, private juce::FocusChangeListener
 {
 public:

@@ -1,8 +1,8 @@
 // The window's import preview and "Save to File..." over the simulated device.
 
 #include "CabinetImport/ImpulseFitting.h"
-#include "CommandTestSupport.h"
 #include "ImpulseFixtures.h"
+#include "Main/CommandFlowsTestSupport.h"
 #include "UI/Preview/FittingChoices.h"
 #include "UI/Preview/ImportPreviewPanel.h"
 #include "UI/Widgets/SimpleImageButton.h"

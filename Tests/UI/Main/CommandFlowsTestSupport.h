@@ -3,7 +3,7 @@
 #include "QueuedFileDialogs.h"
 #include "SimulatedEditorRig.h"
 #include "TempFolder.h"
-#include "WindowTestSupport.h"
+#include "Window/WindowTestSupport.h"
 
 #include <deque>
 #include <memory>

@@ -2,10 +2,10 @@
 #include "Bundles/BackupArchive.h"
 #include "Bundles/SafetyBackups.h"
 #include "CabinetFileFixtures.h"
-#include "CommandTestSupport.h"
+#include "CommandFlowsTestSupport.h"
 #include "DeviceProtocol/TolvaneMessages.h"
-#include "ShownWindow.h"
 #include "UI/Widgets/SimpleImageButton.h"
+#include "Window/ShownWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,8 @@
-// The parameter controls and cabinet buttons of the main component: each control keeps a copy of
-// its parameter's info, turns gestures into setParameter calls (only when the value changes) and
-// shows reported values through its value listener.
+#include "UI/Main/ParameterControls.h"
 
 #include "Bundles/JuceText.h"
+#include "EditorService/ParameterText.h"
 #include "UI/Main/ControlValues.h"
-#include "UI/Main/MainComponent.h"
-
 #include "UI/Skin/SkinImages.h"
 #include "UI/Widgets/FilmStripKnob.h"
 #include "UI/Widgets/GestureSteps.h"
@@ -19,6 +16,8 @@ using Lowrig::LowrigParamID;
 using Lowrig::LowrigParamMap;
 using Lowrig::ParameterInfo;
 using Lowrig::ParameterValue;
+using Lowrig::steppedValue;
+using Lowrig::valueStep;
 
 namespace
 {
@@ -56,89 +55,111 @@ SimpleImageButton* newSelectorButton()
     return button;
 }
 
-// The name of the first choice whose value has the same integer part as value; empty when none.
-juce::String choiceName(const ParameterInfo& info, double value)
-{
-    const auto index = choiceIndex(info, value);
-    return index ? Lowrig::juceText(info.choices[*index].name, "Choice name") : juce::String();
-}
-
-// What screen readers call a control, as the panel's captions name it.
+// What screen readers call a control, as the panel's captions name it; the tooltips, which say
+// what a control does, come from the main component.
 juce::String controlName(LowrigParamID id)
 {
-    switch (id)
-    {
-    case Lowrig::PercentA:
-        return "Percent A";
-    case Lowrig::PercentB:
-        return "Percent B";
-    case Lowrig::LevelDb:
-        return "Level";
-    case Lowrig::OutputSelect:
-        return "Output";
-    case Lowrig::StageSelectA:
-        return "Stage A";
-    case Lowrig::StageSelectB:
-        return "Stage B";
-    case Lowrig::AmpType1:
-        return "Amp 1";
-    case Lowrig::AmpType2:
-        return "Amp 2";
-    case Lowrig::AmpType3:
-        return "Amp 3";
-    }
-    return {};
+    return Lowrig::parameterName(id).caption;
 }
 
-// The tooltips, which say what a control does, come from the main component.
-void name(juce::Component& control, const juce::String& text)
-{
-    control.setTitle(text);
-}
 } // namespace
 
+ParameterControls::ParameterControls(juce::Component& parentComponent,
+                                     Lowrig::LowrigEditorService& editorService, Actions controlActions)
+    : parent(parentComponent), service(editorService), actions(std::move(controlActions))
+{
+    addChoiceSelector(Lowrig::AmpType1, LowrigSkin::ampType1);
+    addChoiceSelector(Lowrig::AmpType2, LowrigSkin::ampType2);
+    addChoiceSelector(Lowrig::AmpType3, LowrigSkin::ampType3);
+    addCabinetButton(0, LowrigSkin::cabinet0);
+    addCabinetButton(1, LowrigSkin::cabinet1);
+    addCabinetButton(2, LowrigSkin::cabinet2);
+    addKnob(Lowrig::PercentA, LowrigSkin::knobA);
+    addKnob(Lowrig::PercentB, LowrigSkin::knobB);
+    addLevelField(Lowrig::LevelDb, LowrigSkin::level);
+    addChoiceSelector(Lowrig::OutputSelect, LowrigSkin::output);
+    addChoiceSelector(Lowrig::StageSelectA, LowrigSkin::stageA);
+    addChoiceSelector(Lowrig::StageSelectB, LowrigSkin::stageB);
+}
+
+ParameterControls::~ParameterControls() = default;
+
+void ParameterControls::showAllFromService()
+{
+    for (const auto* listeners : {&extraListeners, &controlListeners})
+        for (const auto& [id, listener] : *listeners)
+            listener(currentValue(id));
+    for (const auto& refresh : cabinetRefreshers)
+        refresh();
+}
+
+void ParameterControls::deliver(const std::map<LowrigParamID, ParameterValue>& values)
+{
+    for (const auto& [id, value] : values)
+        for (const auto* listeners : {&extraListeners, &controlListeners})
+        {
+            const auto range = listeners->equal_range(id);
+            for (auto it = range.first; it != range.second; ++it)
+                it->second(value);
+        }
+}
+
+void ParameterControls::setEnabled(bool enabled)
+{
+    for (auto* control : controls)
+        control->setEnabled(enabled);
+}
+
+int ParameterControls::cabinetSlotAt(juce::Point<int> position) const
+{
+    for (size_t slot = 0; slot < cabinetButtons.size(); ++slot)
+        if (cabinetButtons[slot]->getBounds().contains(position))
+            return static_cast<int>(slot);
+    return -1;
+}
+
 template <typename Child>
-Child* MainComponent::addControl(Child* child, const LowrigSkin::Rect& bounds)
+Child* ParameterControls::addControl(Child* child, const LowrigSkin::Rect& bounds)
 {
     child->setBounds(bounds.x, bounds.y, bounds.width, bounds.height);
     controls.add(child);
-    addAndMakeVisible(child);
+    parent.addAndMakeVisible(child);
     return child;
 }
 
-ParameterInfo MainComponent::parameterInfo(LowrigParamID id)
+ParameterInfo ParameterControls::parameterInfo(LowrigParamID id) const
 {
     ParameterInfo info;
-    service->getParameterInfo(id, info);
+    service.getParameterInfo(id, info);
     return info;
 }
 
-ParameterValue MainComponent::currentValue(LowrigParamID id)
+ParameterValue ParameterControls::currentValue(LowrigParamID id) const
 {
     ParameterValue value;
-    if (!service->getParameterValue(id, value).ok)
+    if (!service.getParameterValue(id, value).ok)
         value = {};
     return value;
 }
 
-void MainComponent::addControlListener(LowrigParamID id, ValueListener listener)
+void ParameterControls::addControlListener(LowrigParamID id, ValueListener listener)
 {
     controlListeners.emplace(id, listener);
     listener(currentValue(id));
 }
 
-void MainComponent::addExtraListener(LowrigParamID id, ValueListener listener)
+void ParameterControls::addExtraListener(LowrigParamID id, ValueListener listener)
 {
     extraListeners.emplace(id, listener);
     listener(currentValue(id));
 }
 
-void MainComponent::addKnob(LowrigParamID id, const LowrigSkin::Rect& bounds)
+void ParameterControls::addKnob(LowrigParamID id, const LowrigSkin::Rect& bounds)
 {
     const auto info = parameterInfo(id);
     auto* knob = addControl(new FilmStripKnob(), bounds);
     knob->setComponentID(juce::String(static_cast<int>(id)));
-    name(*knob, controlName(id));
+    knob->setTitle(controlName(id));
     knob->setFilmStrip(getSkinImage(SkinImageID::FXDialFilm), LowrigSkin::knobFilmColumns,
                        LowrigSkin::knobFilmRows, -1);
     knob->setStep(positionStep(info));
@@ -148,7 +169,7 @@ void MainComponent::addKnob(LowrigParamID id, const LowrigSkin::Rect& bounds)
     };
     knob->onValueChange = [this, id, info](double position)
     {
-        setParameter(id,
+        actions.send(id,
                      valueOf(info, steppedValue(info, LowrigParamMap::valueFromPosition(info, position))));
     };
     knob->onDoubleClick = [knob, info]
@@ -164,12 +185,12 @@ void MainComponent::addKnob(LowrigParamID id, const LowrigSkin::Rect& bounds)
                        });
 }
 
-void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& bounds)
+void ParameterControls::addLevelField(LowrigParamID id, const LowrigSkin::Rect& bounds)
 {
     const auto info = parameterInfo(id);
     auto* field = addControl(new SimpleEditLabel(), bounds);
     field->setComponentID(juce::String(static_cast<int>(id)));
-    name(*field, controlName(id));
+    field->setTitle(controlName(id));
     field->setTextColour(juce::Colour(levelTextColour));
     field->setFont(juce::Font(controlFontHeight, juce::Font::plain));
     field->setJustificationType(juce::Justification::centred);
@@ -189,15 +210,16 @@ void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& boun
             show(*shown);
             return true;
         }
-        if (!setParameter(id, valueOf(info, value)))
+        if (!actions.send(id, valueOf(info, value)))
             return false;
         show(value);
         return true;
     };
     field->onTextEdited = [info, change](const juce::String& text)
     {
-        const auto typed = typedValue(info, text);
-        return typed.has_value() && change(*typed);
+        // An out-of-range value is taken as the nearest end of the range.
+        const auto typed = Lowrig::parseShownValue(info, text.toStdString());
+        return typed.has_value() && change(typed->value.value);
     };
     field->onDragStart = [info, shown]
     {
@@ -223,13 +245,13 @@ void MainComponent::addLevelField(LowrigParamID id, const LowrigSkin::Rect& boun
                        });
 }
 
-void MainComponent::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& bounds)
+void ParameterControls::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& bounds)
 {
     const auto info = parameterInfo(id);
     auto* selector = addControl(newSelectorButton(), bounds);
     selector->setComponentID(juce::String(static_cast<int>(id)));
     selector->setAccessibleRole(juce::AccessibilityRole::comboBox);
-    name(*selector, controlName(id));
+    selector->setTitle(controlName(id));
     auto shown = std::make_shared<double>(0.0);
     selector->onClick = [this, id, info, selector, shown]
     {
@@ -238,24 +260,25 @@ void MainComponent::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& 
                            .withMinimumWidth(selector->getWidth())
                            .withPreferredPopupDirection(juce::PopupMenu::Options::PopupDirection::downwards);
         // From the keyboard, the arrows move on from the ticked choice.
-        if (const auto current = choiceIndex(info, *shown); current && selector->isKeyboardClick())
+        if (const auto current = Lowrig::choiceIndex(info, *shown); current && selector->isKeyboardClick())
             options = options.withInitiallySelectedItem(static_cast<int>(*current) + 1);
-        const juce::Component::SafePointer<MainComponent> alive(this);
+        // The selector goes with the controls, and they with the window that sends.
+        const juce::Component::SafePointer<juce::Component> alive(selector);
         choiceMenu(info, *shown)
             .showMenuAsync(options,
-                           [alive, id, info, shown](int result)
+                           [this, alive, id, info, shown](int result)
                            {
                                if (alive == nullptr || result <= 0 ||
                                    static_cast<size_t>(result) > info.choices.size())
                                    return;
                                const auto& choice = info.choices[static_cast<size_t>(result) - 1].value;
                                if (static_cast<int64_t>(choice.value) != static_cast<int64_t>(*shown))
-                                   alive->setParameter(id, choice);
+                                   actions.send(id, choice);
                            });
     };
     selector->onStep = [this, id, info, selector, shown](int steps)
     {
-        const auto current = choiceIndex(info, *shown);
+        const auto current = Lowrig::choiceIndex(info, *shown);
         if (!current || info.choices.empty())
             return;
         const auto last = static_cast<int>(info.choices.size()) - 1;
@@ -263,35 +286,35 @@ void MainComponent::addChoiceSelector(LowrigParamID id, const LowrigSkin::Rect& 
         if (next == *current)
             return;
         const auto& choice = info.choices[next].value;
-        if (!setParameter(id, choice))
+        if (!actions.send(id, choice))
             return;
         // The next key steps on from here, before the device's report comes back.
         *shown = choice.value;
-        selector->setText(choiceName(info, choice.value));
+        selector->setText(choiceText(info, choice.value));
     };
     addControlListener(id,
                        [selector, info, shown](const ParameterValue& value)
                        {
                            *shown = value.value;
-                           selector->setText(choiceName(info, value.value));
+                           selector->setText(choiceText(info, value.value));
                            selector->repaint();
                        });
 }
 
-void MainComponent::addCabinetButton(unsigned slot, const LowrigSkin::Rect& bounds)
+void ParameterControls::addCabinetButton(unsigned slot, const LowrigSkin::Rect& bounds)
 {
     auto* button = addControl(newSelectorButton(), bounds);
     button->setComponentID("cabinet" + juce::String(slot));
-    name(*button, "Cabinet " + juce::String(slot + 1));
+    button->setTitle("Cabinet " + juce::String(slot + 1));
     button->onClick = [this, slot]
     {
-        showCabinetMenu(slot);
+        actions.openCabinetMenu(slot);
     };
     cabinetButtons.push_back(button);
     cabinetRefreshers.push_back(
         [this, button, slot]
         {
-            button->setText(Lowrig::juceText(service->getCabinetName(slot), "Cabinet name"));
+            button->setText(Lowrig::juceText(service.getCabinetName(slot), "Cabinet name"));
             button->repaint();
         });
 }

@@ -32,7 +32,7 @@ TEST(StatusPresentation, EachStateHasItsTextBusyIndicatorAndProgressBar)
     };
     for (const auto& c : cases)
     {
-        const auto view = statusViewFor(c.state, "Failed to get globals");
+        const auto view = overlayStatusFor(c.state, "Failed to get globals");
         EXPECT_EQ(view.text, c.text) << c.state;
         EXPECT_EQ(view.busy, c.busy) << c.state;
         EXPECT_EQ(view.showsProgress, c.progress) << c.state;
@@ -56,20 +56,21 @@ TEST(StatusPresentation, TheVersionLineShowsTheDspFirmwareOfAConnectedDevice)
 
 TEST(StatusPresentation, NotConnectedNamesTheUdevRuleWhenTheDeviceMayNotBeOpened)
 {
-    const auto view = statusViewFor(State::NotConnected, {}, true);
+    const auto view = overlayStatusFor(State::NotConnected, {}, true);
     EXPECT_TRUE(view.text.startsWith("Not Connected\n"));
     EXPECT_TRUE(view.text.contains("packaging/69-lowrig.rules"));
     EXPECT_FALSE(view.text.contains("Connect the Lowrig by USB"));
-    EXPECT_EQ(statusViewFor(State::Idle, {}, true).text, "");
+    EXPECT_EQ(overlayStatusFor(State::Idle, {}, true).text, "");
 }
 
 TEST(StatusPresentation, APendingRetryIsSaidAfterTheErrorAndInsteadOfHowToConnect)
 {
-    EXPECT_EQ(statusViewFor(State::ErrorState, "Timeout", false, true).text, "Error:\nTimeout\nRetrying...");
-    EXPECT_EQ(statusViewFor(State::NotConnected, {}, false, true).text, "Not Connected\nRetrying...");
-    EXPECT_EQ(statusViewFor(State::NotConnected, {}, true, true).text, "Not Connected\nRetrying...");
-    EXPECT_EQ(statusViewFor(State::Idle, {}, false, true).text, "");
-    EXPECT_EQ(statusViewFor(State::Refreshing, {}, false, true).text, "Refreshing...");
+    EXPECT_EQ(overlayStatusFor(State::ErrorState, "Timeout", false, true).text,
+              "Error:\nTimeout\nRetrying...");
+    EXPECT_EQ(overlayStatusFor(State::NotConnected, {}, false, true).text, "Not Connected\nRetrying...");
+    EXPECT_EQ(overlayStatusFor(State::NotConnected, {}, true, true).text, "Not Connected\nRetrying...");
+    EXPECT_EQ(overlayStatusFor(State::Idle, {}, false, true).text, "");
+    EXPECT_EQ(overlayStatusFor(State::Refreshing, {}, false, true).text, "Refreshing...");
 }
 
 TEST(StatusPresentation, BeforeTheVersionsAreReadTheLineShowsTheEditorOnlyAndNamesTheSimulatedDevice)

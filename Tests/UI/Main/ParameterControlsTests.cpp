@@ -1,14 +1,9 @@
 #include "SimulatedEditorRig.h"
 #include "SyntheticMouse.h"
-#include "UI/Main/ControlValues.h"
-#include "UI/Main/RoutingPath.h"
 #include "UI/Overlay/OverlayComponent.h"
-#include "UI/Widgets/ElidedText.h"
 #include "UI/Widgets/FilmStripKnob.h"
 #include "UI/Widgets/SimpleEditLabel.h"
 #include "UI/Widgets/SimpleImageButton.h"
-#include "UI/Widgets/SimpleLabel.h"
-#include "UI/Widgets/SimpleTextButton.h"
 
 #include <gtest/gtest.h>
 
@@ -39,48 +34,6 @@ bool isWhite(juce::Colour colour)
     return colour.getAlpha() > 200 && colour.getBrightness() > 0.9f;
 }
 } // namespace
-
-TEST_F(MainComponentTest, TenReportsBeforeAPassReachTheListenerOnceWithTheLastValue)
-{
-    createConnected();
-    std::vector<double> heard;
-    main->addExtraListener(Lowrig::PercentA,
-                           [&](const ParameterValue& value) { heard.push_back(value.value); });
-    heard.clear();
-
-    std::thread worker(
-        [this]
-        {
-            for (int i = 1; i <= 10; ++i)
-                main->parameterChanged(Lowrig::PercentA, {ParameterValue::Float, i / 10.0});
-        });
-    worker.join();
-    ASSERT_TRUE(dispatchUntil([&] { return !heard.empty(); }));
-    // Posted after every report: once it has run, so has every update the reports posted.
-    bool laterMessageRan = false;
-    juce::MessageManager::callAsync([&] { laterMessageRan = true; });
-    ASSERT_TRUE(dispatchUntil([&] { return laterMessageRan; }));
-
-    EXPECT_EQ(heard, std::vector<double>{1.0});
-    EXPECT_DOUBLE_EQ(widget<FilmStripKnob>("512").getValue(), 1.0);
-}
-
-TEST_F(MainComponentTest, ARefreshInTheSamePassReloadsFromTheServiceInsteadOfTheReportedValue)
-{
-    createConnected();
-    std::vector<double> heard;
-    main->addExtraListener(Lowrig::PercentA,
-                           [&](const ParameterValue& value) { heard.push_back(value.value); });
-    heard.clear();
-    ParameterValue held;
-    ASSERT_TRUE(rig.service().getParameterValue(Lowrig::PercentA, held).ok);
-
-    main->parameterChanged(Lowrig::PercentA, {ParameterValue::Float, 0.123});
-    main->dataRefreshed();
-    ASSERT_TRUE(dispatchUntil([&] { return !heard.empty(); }));
-
-    EXPECT_EQ(heard, std::vector<double>{held.value});
-}
 
 // A typed level text and what it makes the editor send: nothing when sent is empty.
 struct TypedLevel
@@ -143,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Level, TypedLevelTest,
                                          TypedLevel{" +7,25 dB ", 7.3f, "7.3 dB", false},
                                          TypedLevel{"-3.5 dB", -3.5f, "-3.5 dB", false},
                                          TypedLevel{"100", 12.0f, "12.0 dB", false},
-                                         TypedLevel{"1e999", 12.0f, "12.0 dB", false}),
+                                         TypedLevel{"1e999", 12.0f, "12.0 dB", false},
+                                         TypedLevel{"0x2", std::nullopt, "-24.0 dB", true}),
                          [](const testing::TestParamInfo<TypedLevel>& param)
                          {
                              std::string name;
@@ -277,19 +231,6 @@ TEST_F(MainComponentTest, ChoosingTheCurrentChoiceOrDoubleClickingAKnobAtItsDefa
     EXPECT_EQ(writesOf(Lowrig::PercentA).size(), afterFirst);
 }
 
-TEST(ChoiceMenu, TicksTheCurrentChoiceOnly)
-{
-    Lowrig::LowrigParamMap map;
-    const auto info = *map.findParameter(Lowrig::StageSelectB);
-    const auto menu = choiceMenu(info, 5.0);
-    std::vector<std::pair<juce::String, bool>> items;
-    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-        items.emplace_back(it.getItem().text, it.getItem().isTicked);
-    const std::vector<std::pair<juce::String, bool>> expected{
-        {"BLEND", false}, {"AMP", true}, {"CAB", false}};
-    EXPECT_EQ(items, expected);
-}
-
 TEST_F(MainComponentTest, CoveredControlsTakeNeitherKeysNorTheFocus)
 {
     create();
@@ -368,75 +309,6 @@ TEST_F(MainComponentTest, DoubleClickingKnobASendsItsDefault)
     EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::PercentA, 1.0f); }));
 }
 
-TEST_F(MainComponentTest, TheRoutingDrawingFollowsTheStageSelectors)
-{
-    createConnected();
-    const auto pixel = [this](int x, int y)
-    {
-        return main->createComponentSnapshot(main->getLocalBounds()).getPixelAt(x, y);
-    };
-    // The device's factory state taps DYNA (2) for stage A and CAB (6) for stage B.
-    ASSERT_EQ(factoryValue(Lowrig::StageSelectA), 2.0f);
-    ASSERT_EQ(factoryValue(Lowrig::StageSelectB), 6.0f);
-    EXPECT_TRUE(isWhite(pixel(245, 140)));
-    EXPECT_TRUE(isWhite(pixel(400, 162)));
-    EXPECT_TRUE(isWhite(pixel(557, 100)));
-    EXPECT_FALSE(isWhite(pixel(458, 140)));
-
-    ASSERT_TRUE(main->setParameter(Lowrig::StageSelectA, {ParameterValue::Integer, 5}));
-    ASSERT_TRUE(dispatchUntil([&] { return widget<SimpleImageButton>("516").getText() == "AMP"; }));
-    EXPECT_TRUE(isWhite(pixel(458, 140)));
-    EXPECT_TRUE(isWhite(pixel(500, 162)));
-    EXPECT_FALSE(isWhite(pixel(245, 140)));
-    EXPECT_FALSE(isWhite(pixel(400, 162)));
-}
-
-TEST(RoutingPath, StageValuesPickTheTapsAndRunToTheOutputs)
-{
-    const auto points = [](const juce::Path& path)
-    {
-        std::vector<std::pair<int, juce::Point<float>>> result;
-        for (juce::Path::Iterator it(path); it.next();)
-            result.emplace_back(static_cast<int>(it.elementType), juce::Point<float>(it.x1, it.y1));
-        return result;
-    };
-    using Element = juce::Path::Iterator::PathElementType;
-    const std::vector<std::pair<int, juce::Point<float>>> expected{
-        {Element::startNewSubPath, {56, 122}},  {Element::lineTo, {56, 162}}, {Element::lineTo, {570, 162}},
-        {Element::startNewSubPath, {557, 122}}, {Element::lineTo, {557, 80}}, {Element::lineTo, {570, 80}},
-    };
-    EXPECT_EQ(points(routingPath(0, 6)), expected);
-    EXPECT_EQ(points(routingPath(-1, 7)).size(), 0u);
-    EXPECT_EQ(points(routingPath(3, 9)).front().second, juce::Point<float>(336, 121));
-}
-
-TEST_F(MainComponentTest, WithoutADeviceTheOverlayShowsNotConnectedWithoutSpinner)
-{
-    create();
-    auto& overlay = widget<OverlayComponent>("overlay");
-    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine1() == "Not Connected"; }));
-    EXPECT_TRUE(overlay.isVisible());
-    EXPECT_FALSE(overlay.getSpinner().isVisible());
-    EXPECT_FALSE(overlay.getProgressBar().isVisible());
-    EXPECT_EQ(overlay.getLine2(), "Connect the Lowrig by USB");
-    EXPECT_EQ(widget<SimpleLabel>("statusLine").getText(), "Editor Version: 1.2.1.0");
-}
-
-TEST_F(MainComponentTest, ADeviceThatMayNotBeOpenedShowsTheUdevRuleInsteadOfHowToConnect)
-{
-    create();
-    const auto id = rig.device.attach(rig.bus);
-    rig.bus.setOpenDenied(id, true);
-    rig.scan();
-    auto& overlay = widget<OverlayComponent>("overlay");
-    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine2().contains("packaging/69-lowrig.rules"); }));
-    EXPECT_EQ(overlay.getLine1(), "Not Connected");
-
-    rig.bus.setOpenDenied(id, false);
-    rig.scan();
-    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine1() != "Not Connected"; }));
-}
-
 TEST_F(MainComponentTest, CabinetButtonsAreEmptyBeforeTheFirstPassAndShowTheNamesAfterTheRefresh)
 {
     rig.device.setCabinetName(1, "Fridge 8x10");
@@ -493,139 +365,4 @@ TEST_F(MainComponentTest, CabinetNamesThatAreNotUtf8ShowAReplacementCharacterFor
                                                   "cdefghijklmnopqrstuvwxyz0123456789ABCDEF")));
     EXPECT_EQ(widget<SimpleImageButton>("cabinet1").getText(),
               juce::String(juce::CharPointer_UTF8("Bass\xEF\xBF\xBD")));
-}
-
-TEST_F(MainComponentTest, TheMenuCaptionFitsItsFrameWhole)
-{
-    create();
-    auto& menu = widget<SimpleTextButton>("menu");
-    const auto& font = menu.getFont();
-    EXPECT_LE(font.getHeight(), menu.getHeight());
-    EXPECT_LE(font.getStringWidthFloat("MENU") + 8.0f, static_cast<float>(menu.getWidth()));
-    EXPECT_EQ(elidedText("MENU", font, static_cast<float>(menu.getWidth())), "MENU");
-}
-
-TEST_F(MainComponentTest, AfterTheRefreshTheControlsShowTheDeviceAndTheOverlayIsGone)
-{
-    createConnected();
-    EXPECT_EQ(widget<SimpleLabel>("statusLine").getText(),
-              "Editor Version: 1.2.1.0   -   Firmware Version: 1.2.0");
-    EXPECT_FALSE(child("overlay")->isVisible());
-    EXPECT_EQ(widget<FilmStripKnob>("512").getValue(), factoryValue(Lowrig::PercentA));
-    EXPECT_EQ(widget<FilmStripKnob>("519").getValue(), factoryValue(Lowrig::PercentB));
-    EXPECT_EQ(widget<SimpleEditLabel>("517").getText(),
-              juce::String(factoryValue(Lowrig::LevelDb), 1) + " dB");
-    // The names of the device's factory choices: 4, 0, 1, 2, 6 and 0.
-    const std::pair<const char*, const char*> selectors[] = {
-        {"513", "SVT"}, {"514", "NONE"}, {"515", "DI"}, {"516", "DYNA"}, {"518", "CAB"}, {"520", "OUT"}};
-    for (const auto& [id, name] : selectors)
-        EXPECT_EQ(widget<SimpleImageButton>(id).getText(), name) << id;
-    for (unsigned slot = 0; slot < Simulation::cabinetSlotCount; ++slot)
-        EXPECT_EQ(widget<SimpleImageButton>("cabinet" + juce::String(slot)).getText(),
-                  juce::String(Simulation::factoryCabinetNames()[slot]))
-            << slot;
-}
-
-TEST_F(MainComponentTest, TheOverlayAndTheTitleBarStayAboveTheControls)
-{
-    create();
-    const auto order = [this](const juce::String& id)
-    {
-        return main->getIndexOfChildComponent(child(id));
-    };
-    for (const auto* control : {"512", "519", "517", "513", "516", "cabinet0", "background", "routing"})
-        EXPECT_LT(order(control), order("overlay")) << control;
-    const char* front[] = {"overlay", "dragBar", "close", "minimise", "maximise", "menu", "statusLine"};
-    for (size_t i = 1; i < std::size(front); ++i)
-        EXPECT_LT(order(front[i - 1]), order(front[i])) << front[i];
-    EXPECT_EQ(main->getWidth(), 640);
-    EXPECT_EQ(main->getHeight(), 426);
-}
-
-class OldFirmwareTest : public MainComponentTest
-{
-protected:
-    static Simulation::SimulatedLowrigConfig oldFirmware()
-    {
-        Simulation::SimulatedLowrigConfig config;
-        config.dspVersion = {1, 1, 9};
-        return config;
-    }
-    OldFirmwareTest() : MainComponentTest(oldFirmware()) {}
-};
-
-TEST_F(OldFirmwareTest, FirmwareUpdateRequiredShowsTheNoticeAndAWhiteMenuUntilTheDeviceLeaves)
-{
-    create();
-    auto& menu = widget<SimpleTextButton>("menu");
-    EXPECT_EQ(menu.getTextColour(false), juce::Colour(0xffaaaaaa));
-    rig.connect();
-    auto& overlay = widget<OverlayComponent>("overlay");
-    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine1() == "Firmware update required"; }));
-    EXPECT_EQ(overlay.getLine2(), "Select 'Update Firmware' from the file menu");
-    EXPECT_FALSE(overlay.getSpinner().isVisible());
-    EXPECT_EQ(menu.getTextColour(false), juce::Colour(0xffffffff));
-    EXPECT_EQ(menu.getTextColour(true), juce::Colour(0xffffffff));
-    EXPECT_EQ(widget<SimpleLabel>("statusLine").getText(),
-              "Editor Version: 1.2.1.0   -   Firmware Version: 1.1.9");
-
-    rig.device.detach();
-    rig.scan();
-    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine1() == "Not Connected"; }));
-    EXPECT_EQ(menu.getTextColour(false), juce::Colour(0xffaaaaaa));
-    EXPECT_EQ(menu.getTextColour(true), juce::Colour(0xffffffff));
-}
-
-TEST_F(MainComponentTest, ABackupsProgressReachesTheOverlaysBarFromTheWorkerThread)
-{
-    createConnected();
-    rig.device.setReplyLatencyMs(1);
-    auto& overlay = widget<OverlayComponent>("overlay");
-    std::atomic<bool> done{false};
-    ASSERT_TRUE(rig.service()
-                    .beginBackup([this](double progress) { main->reportProgress(progress); },
-                                 [&done](const Tolvane::TolvaneData::LowrigArchive&) { done = true; })
-                    .ok);
-
-    ASSERT_TRUE(
-        dispatchUntil([&] { return overlay.getLine1() == "Receiving..." && overlay.getProgress() > 0.3; }));
-    EXPECT_TRUE(overlay.isVisible());
-    EXPECT_TRUE(overlay.getSpinner().isVisible());
-    EXPECT_TRUE(overlay.getProgressBar().isVisible());
-    EXPECT_TRUE(dispatchUntil([&] { return done && !overlay.isVisible(); }, std::chrono::seconds(30)));
-}
-
-class RefusedReadTest : public MainComponentTest
-{
-protected:
-    static Simulation::SimulatedLowrigConfig refusingTheFirstRead()
-    {
-        Simulation::SimulatedLowrigConfig config;
-        config.refusedRead = 1;
-        return config;
-    }
-    RefusedReadTest() : MainComponentTest(refusingTheFirstRead()) {}
-};
-
-TEST_F(RefusedReadTest, TheOverlaySaysTheEditorIsRetryingAndTheRetryAtTheShippedWaitReadsTheDevice)
-{
-    rig.device.setCabinetName(1, "Retried 6x10");
-    create();
-    rig.connect();
-    auto& overlay = widget<OverlayComponent>("overlay");
-    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine1() == "Error:"; }));
-    rig.scan();
-    ASSERT_TRUE(dispatchUntil([&] { return overlay.getLine2().endsWith("\nRetrying..."); }));
-    EXPECT_FALSE(overlay.getSpinner().isVisible());
-
-    // Scanned as the editor's timer does, until the retry a second later has read the device.
-    ASSERT_TRUE(pollUntil([&] { return !overlay.isVisible(); }, std::chrono::seconds(10),
-                          [&]
-                          {
-                              rig.scan();
-                              juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
-                          }));
-    EXPECT_EQ(rig.service().getCabinetName(1), "Retried 6x10");
-    EXPECT_TRUE(
-        dispatchUntil([&] { return widget<SimpleImageButton>("cabinet1").getText() == "Retried 6x10"; }));
 }
