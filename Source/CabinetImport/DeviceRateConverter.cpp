@@ -41,19 +41,4 @@ std::vector<double> DeviceRateConverter::convert(const double* frames, int frame
     return output;
 }
 
-std::vector<double> DeviceRateConverter::convertAll(const double* frames, int frameCount, int fileFrames)
-{
-    if (sampleRate == cabinetSampleRate)
-        return std::vector<double>(frames, frames + frameCount);
-    // Room for every output and the flushed filter's tail.
-    const int capacity = static_cast<int>(std::ceil(frameCount * factor())) + resampler.getHistory() + 2;
-    std::vector<double> output(static_cast<size_t>(capacity), 0.0);
-    resampler.reset();
-    int taken = 0;
-    const int produced = resampler.process(frames, frameCount, frameCount == fileFrames, taken, output.data(),
-                                           factor(), capacity);
-    output.resize(static_cast<size_t>(std::max(produced, 0)));
-    return output;
-}
-
 } // namespace Tolvane

@@ -26,9 +26,6 @@ public:
     // frameCount reaches fileFrames.
     std::vector<double> convert(const double* frames, int frameCount, int fileFrames, int count);
 
-    // Every converted sample of frames[0..frameCount), flushed when frameCount reaches fileFrames.
-    std::vector<double> convertAll(const double* frames, int frameCount, int fileFrames);
-
 private:
     double factor() const;
 

@@ -20,15 +20,15 @@ int fadeLength(const FittingSteps& steps)
                       cabinetImpulseLength);
 }
 
-// The chosen channel at 48 kHz, whole when a step needs more than the slot's length.
+// The chosen channel at 48 kHz: the slot's length, or up to fittingInputLimit samples when a step
+// looks beyond it.
 std::vector<double> convertedChannel(const ImpulseSource& source, const FittingSteps& steps)
 {
     const std::vector<double> channel = sourceChannel(source, steps.channel);
     const int frames = static_cast<int>(channel.size());
     DeviceRateConverter converter(source.sampleRate);
-    if (steps.trim || steps.minimumPhase)
-        return converter.convertAll(channel.data(), frames, source.fileFrames);
-    return converter.convert(channel.data(), frames, source.fileFrames, cabinetImpulseLength);
+    const int count = steps.trim || steps.minimumPhase ? fittingInputLimit : cabinetImpulseLength;
+    return converter.convert(channel.data(), frames, source.fileFrames, count);
 }
 
 } // namespace

@@ -54,8 +54,11 @@ struct FittingSteps
 // The source's samples of the chosen channel.
 std::vector<double> sourceChannel(const ImpulseSource& source, ImpulseChannel channel);
 
-// Minimum phase looks at no more than this many samples at 48 kHz (341 ms): the slot holds 21 ms,
-// and a tail longer than this changes the first 1024 samples' magnitude too little to matter.
+// Trim looks for the onset in the first fittingInputLimit samples at 48 kHz (2.7 s), and minimum
+// phase works on no more than minimumPhaseInputLimit of them after the onset (341 ms): the slot
+// holds 21 ms, and a tail longer than this changes the first 1024 samples' magnitude too little
+// to matter.
+constexpr int fittingInputLimit = 1 << 17;
 constexpr int minimumPhaseInputLimit = 16384;
 
 struct FittedImpulse
