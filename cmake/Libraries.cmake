@@ -45,7 +45,7 @@ set(LOWRIG_USES_Launch EditorService DeviceBackend)
 set(LOWRIG_USES_UpdateCheck Core GUIThread JuceModules)
 set(LOWRIG_USES_UI Bundles CabinetImport ResponsePlot BuiltInData EditorService Commands GUIThread JuceModules)
 set(LOWRIG_USES_Scripting Core UI Bundles JuceModules)
-set(LOWRIG_USES_App Core EditorService DeviceBackend Launch GUIThread UpdateCheck UI Bundles JuceModules)
+set(LOWRIG_USES_App Core EditorService DeviceBackend Launch GUIThread UpdateCheck UI Bundles ConnectionDoctor JuceModules)
 
 # Each library publishes an include root holding only a link to its own folder, so that
 # "DeviceLink/USBDeviceManager.h" is found only by code that links DeviceLink.

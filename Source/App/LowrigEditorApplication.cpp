@@ -1,4 +1,5 @@
 #include "App/LowrigEditorApplication.h"
+#include "ConnectionDoctor/ConnectionDoctor.h"
 
 #include "App/ResourceLocation.h"
 #include "Bundles/SettingsFile.h"
@@ -142,6 +143,12 @@ void LowrigEditorApplication::createWindow()
     CommandOptions commands;
     commands.dialogs = std::move(dialogs);
     commands.builtInFirmwareAllowed = simulated;
+    // The doctor looks at the system's hidraw nodes, which a simulated device has none of.
+    if (!simulated)
+        commands.connectionReport = [&api = devices->getBackend().api()]
+        {
+            return Lowrig::doctorReportText(Lowrig::examineConnection(api, {}, {}));
+        };
     mainComponent = new MainComponent(settings.get(), devices->getService(), std::move(commands));
     mainComponent->setDeviceNotice({simulated});
     if (!settingsNotice.empty())

@@ -66,7 +66,9 @@ struct AnswerCheck
 // (owner, group, mode, whether this user may open them), the udev rule and whether it matches each
 // node, another process holding a node, a sandbox hiding the nodes, and a device that is listed
 // but does not answer (through probe, which the caller runs with its own device stack).
-// Any thread but the probe's rules; it takes a second or so (udevadm, /proc).
+// Any thread, the window's runs off the GUI thread: of api it calls only enumerate, which the real
+// hidapi (hidraw) and the simulated bus both allow on any thread, and lockFileFor. It takes a second
+// or so (udevadm, /proc).
 DoctorReport examineConnection(Tolvane::HidApi& api, const DoctorPlaces& places,
                                const std::function<AnswerCheck(const std::string& path)>& probe);
 

@@ -15,14 +15,8 @@ session_temp_folder
 folder=$SESSION_FOLDER
 
 session_start "$editor" "$folder"
-session_await "the window" 20 session_find_window || fail "no window"
-session_await "the refresh" 30 session_log_has "Starting refresh" || fail "no refresh started"
-session_await "the device's values on screen" 30 session_shows_values || fail "the values never showed"
-
-# Knob B (skin 36, 172, 73 x 78) from the device's 25 %: 60 pixels up at 200 pixels per range is 55 %.
-session_drag 72 211 -60
-session_await "knob B's value sent" 10 session_log_has 'setParameterValue\(519,0\.55' ||
-  fail "knob B's drag did not reach the device"
+session_await_refreshed_window 30
+session_drag_knob_b 10
 session_await "the device holding knob B's value" 10 session_log_has 'Simulated device: parameter 519 set to 0\.55' ||
   fail "the device did not receive knob B's value"
 

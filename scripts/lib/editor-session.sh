@@ -213,6 +213,22 @@ session_dismiss_alert() {
   session_await "the alert to close" 20 session_alert_took_return
 }
 
+# session_await_refreshed_window SECONDS: waits up to SECONDS each for the window, the start of its
+# refresh and the device's values on screen; fails the session otherwise.
+session_await_refreshed_window() {
+  session_await "the window" "$1" session_find_window || fail "no window"
+  session_await "the refresh" "$1" session_log_has "Starting refresh" || fail "no refresh started"
+  session_await "the device's values on screen" "$1" session_shows_values || fail "the values never showed"
+}
+
+# session_drag_knob_b SECONDS: drags knob B (skin 36, 172, 73 x 78) from the device's 25 % 60 pixels
+# up, at 200 pixels per range to 55 %, and waits up to SECONDS for the editor to send that.
+session_drag_knob_b() {
+  session_drag 72 211 -60
+  session_await "knob B's value sent" "$1" session_log_has 'setParameterValue\(519,0\.55' ||
+    fail "knob B's drag did not reach the device"
+}
+
 # session_temp_folder: sets SESSION_FOLDER to a new folder, removed with the editor stopped at exit.
 session_temp_folder() {
   SESSION_FOLDER=$(mktemp -d)

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 // How the window's commands reach files and the device.
 struct CommandOptions
@@ -21,6 +22,9 @@ struct CommandOptions
     // Where safety backups go before a restore or firmware update; empty: "Backups" beside the
     // settings file (none without settings: the operation then stops).
     juce::File backupsFolder;
+    // The connection doctor's report (slow: it runs off the GUI thread); empty, and the window
+    // offers no "Why is my device not found?" item.
+    std::function<std::string()> connectionReport;
 };
 
 // The window's commands, each a flow from its file dialog through the shared command

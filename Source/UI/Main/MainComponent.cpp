@@ -42,14 +42,15 @@ juce::Font plainFont(float height)
 
 // Tab visits the controls in reading order: MENU, the upper controls, the slot rows; the window's
 // own buttons come last.
-const char* const focusOrder[] = {"menu",     "519",      "512",      "520",  "518",      "517",
-                                  "516",      "515",      "cabinet2", "514",  "cabinet1", "513",
-                                  "cabinet0", "maximise", "minimise", "close"};
+const char* const focusOrder[] = {"menu", "doctor",   "519",      "512",      "520",  "518",
+                                  "517",  "516",      "515",      "cabinet2", "514",  "cabinet1",
+                                  "513",  "cabinet0", "maximise", "minimise", "close"};
 } // namespace
 
 MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigEditorService* editorService,
                              CommandOptions options)
-    : skinLook(std::make_unique<SkinLookAndFeel>()), settings(settingsFile), service(editorService)
+    : skinLook(std::make_unique<SkinLookAndFeel>()), settings(settingsFile), service(editorService),
+      connectionReport(std::move(options.connectionReport))
 {
     setLookAndFeel(skinLook.get());
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
@@ -72,6 +73,17 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
     statusLine->setComponentID("statusLine");
     statusLine->setTextColours(juce::Colour(statusLineColour), juce::Colour(statusLineColour));
     statusLine->setFont(plainFont(10.0f));
+
+    doctorButton = addDecoration(new SimpleTextButton("Why is my device not found?"), Skin::doctorButton);
+    doctorButton->setComponentID("doctor");
+    doctorButton->setTextColours(juce::Colour(menuTextColour), juce::Colour(menuPressedTextColour));
+    doctorButton->setFont(plainFont(10.0f));
+    doctorButton->setTitle("Why is my device not found?");
+    doctorButton->setVisible(false);
+    doctorButton->onClick = [this]
+    {
+        examineConnection();
+    };
 
     menuButton = addDecoration(new SimpleTextButton("MENU"), Skin::menuButton);
     menuButton->setComponentID("menu");
@@ -129,6 +141,8 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
         menuButton->grabKeyboardFocus();
     };
     status = std::make_unique<StatusView>(*service, *overlay, *menuButton, *statusLine);
+    if (connectionReport)
+        status->offerConnectionHelp(*doctorButton);
     CommandFlows::Window window;
     window.reportProgress = [this](double progress)
     {
@@ -143,8 +157,8 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
         openImportPreview(slot, file);
     };
     flows = std::make_unique<CommandFlows>(settings, *service, alerts, std::move(options), std::move(window));
-    for (juce::Component* child : std::initializer_list<juce::Component*>{overlay, dragBar, close, minimise,
-                                                                          maximise, menuButton, statusLine})
+    for (juce::Component* child : std::initializer_list<juce::Component*>{
+             overlay, dragBar, close, minimise, maximise, menuButton, statusLine, doctorButton})
         child->toFront(false);
 
     statusUpdate = [this]
@@ -188,9 +202,34 @@ MainComponent::MainComponent(juce::PropertiesFile* settingsFile, Lowrig::LowrigE
 
 MainComponent::~MainComponent()
 {
+    // The doctor touches nothing of the component; its report is dropped once the anchor is gone.
+    if (doctorThread.joinable())
+        doctorThread.join();
     service->removeListener(this);
     tooltips.reset();
     setLookAndFeel(nullptr);
+}
+
+void MainComponent::examineConnection()
+{
+    if (doctorRunning || !connectionReport)
+        return;
+    if (doctorThread.joinable())
+        doctorThread.join();
+    doctorRunning = true;
+    doctorThread = std::thread(
+        [examine = connectionReport, main = anchor.handle()]
+        {
+            const juce::String report = juce::String::fromUTF8(examine().c_str());
+            main.post(
+                [report](MainComponent& component)
+                {
+                    component.doctorRunning = false;
+                    component.alerts.askError(
+                        "Why is my device not found?\n\n" + report, "Copy Report", "Close",
+                        [report] { juce::SystemClipboard::copyTextToClipboard(report); });
+                });
+        });
 }
 
 void MainComponent::applyFocusOrder()

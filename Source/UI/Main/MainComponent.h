@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 enum class SkinImageID : int32_t;
@@ -151,6 +153,8 @@ private:
     void closeImportPreview();
     // Lights up the cabinet button of slot (none for -1).
     void showDropTarget(int slot);
+    // The "Why is my device not found?" item: runs the doctor, then shows its report to copy.
+    void examineConnection();
 
     // Declared before the children, which draw with it until they are gone.
     std::unique_ptr<SkinLookAndFeel> skinLook;
@@ -169,6 +173,7 @@ private:
     PaintAdapter* routing = nullptr;
     SimpleTextButton* menuButton = nullptr;
     SimpleLabel* statusLine = nullptr;
+    SimpleTextButton* doctorButton = nullptr;
 
     DeviceNotice deviceNotice;
     std::unique_ptr<HoverTooltips> tooltips;
@@ -180,6 +185,10 @@ private:
     // Every call from another thread reaches the component through it, on the GUI thread.
     const GUIThread::Anchor<MainComponent> anchor{*this};
     std::atomic<bool> updatePassPosted{false};
+    std::function<std::string()> connectionReport;
+    // The doctor's one run at a time; joined by the destructor.
+    std::thread doctorThread;
+    bool doctorRunning = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

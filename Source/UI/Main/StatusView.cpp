@@ -32,7 +32,16 @@ bool StatusView::showState(double progress)
     display.setText(view.text, state == State::ErrorState);
     display.setSpinnerVisible(view.busy);
     display.setProgress(view.showsProgress ? progress : -1.0);
+    if (connectionHelp != nullptr)
+        connectionHelp->setVisible(state == State::NotConnected ||
+                                   service.getUnopenedDevice() !=
+                                       Lowrig::LowrigEditorService::UnopenedDevice::None);
     return view.text.isEmpty();
+}
+
+void StatusView::offerConnectionHelp(SimpleTextButton& button)
+{
+    connectionHelp = &button;
 }
 
 void StatusView::showVersion(bool simulated)

@@ -40,6 +40,8 @@ constexpr Rect background = fullArea;
 constexpr Rect routing = fullArea;
 constexpr Rect dragBar{0, 0, 640, 66};
 constexpr Rect statusLine{20, 404, 597, 16};
+// On the status line's right, where the versions of a connected device would go.
+constexpr Rect doctorButton{447, 404, 170, 16};
 constexpr Rect menuButton{14, 14, 60, 20};
 // The Help and About panels: the window below its title strip, above the status line.
 constexpr Rect infoPanel{0, 66, 640, 336};
