@@ -1,7 +1,11 @@
 // The decoders of the device's records (globals block, cabinet name in both forms, cabinet
-// samples) over any bytes; what decodes encodes to a block that decodes the same.
+// samples) over any bytes; what decodes encodes to a block that decodes the same. The firmware
+// image check over the same bytes takes only a whole image.
 
+#include "Core/Crc32.h"
 #include "Core/Utf8Text.h"
+#include "DeviceData/ByteOrder.h"
+#include "DeviceData/FirmwareImage.h"
 #include "DeviceData/TolvaneData.h"
 #include "FuzzInput.h"
 
@@ -64,6 +68,21 @@ void checkSamples(const uint8_t* data, size_t size)
     FUZZ_CHECK(cabinetToDeviceBlock(cabinet, encoded.data()).ok);
     FUZZ_CHECK(encoded == samples);
 }
+
+void checkFirmwareImage(const uint8_t* data, size_t size)
+{
+    const std::vector<uint8_t> image(data, data + size);
+    Tolvane::FirmwareImageVersion version{7, 7, 7};
+    if (!Tolvane::checkFirmwareImage(image, version).ok)
+    {
+        FUZZ_CHECK(version.major == 7 && version.minor == 7 && version.patch == 7);
+        return;
+    }
+    FUZZ_CHECK(size >= 16 && std::memcmp(data, "LRDF", 4) == 0 && data[7] == 0);
+    FUZZ_CHECK(Tolvane::readUInt32LE(data + 8) == size - 16 &&
+               Tolvane::readUInt32LE(data + 12) == Tolvane::crc32(data + 16, size - 16));
+    FUZZ_CHECK(version.major == data[4] && version.minor == data[5] && version.patch == data[6]);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -72,5 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkName(data, size, CabinetNameForm::Long);
     checkName(data, size, CabinetNameForm::Short);
     checkSamples(data, size);
+    checkFirmwareImage(data, size);
     return 0;
 }
