@@ -707,3 +707,15 @@ TEST(DeviceCommands, FirmwareThatDoesNotTakeIsAFailure)
         std::string::npos)
         << run.err;
 }
+
+TEST(DeviceCommands, AFirmwareUpdateWhoseSafetyBackupCannotBeSavedSendsNothing)
+{
+    TempFolder temp;
+    const std::vector<std::string> device = keptIn(temp, "dsp=1.2.0");
+    ASSERT_TRUE(temp.file("config").replaceWithText("not a folder"));
+    expectOneErrorLine(runTool(temp.get(), {"device", "firmware"}, device), 1,
+                       "cannot save the safety backup (Failed to create backups folder): nothing was sent to "
+                       "the device; --no-safety-backup updates without one");
+    const ToolRun info = runTool(temp.get(), {"device", "info"}, device);
+    EXPECT_NE(info.out.find("DSP firmware: 1.2.0\n"), std::string::npos) << info.out;
+}
