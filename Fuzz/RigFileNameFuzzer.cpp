@@ -10,6 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string name(reinterpret_cast<const char*>(data), size);
+    // The library refuses an empty name before it asks for a file name.
+    if (name.empty())
+        return 0;
     const std::string fileName = Lowrig::rigFileName(name);
     FUZZ_CHECK(Lowrig::isRigFileName(fileName));
     FUZZ_CHECK(fileName.size() <= Lowrig::rigFileNameLimit);
