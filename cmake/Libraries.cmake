@@ -11,6 +11,7 @@ set(LOWRIG_LIBRARIES
   ResponsePlot
   BuiltInData
   EditorService
+  Rigs
   Commands
   SimulatedDevice
   ConnectionDoctor
@@ -33,6 +34,7 @@ set(LOWRIG_USES_CabinetImport Core DeviceData DataFiles BuiltInData)
 set(LOWRIG_USES_ResponsePlot JuceModules)
 set(LOWRIG_USES_BuiltInData "")
 set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
+set(LOWRIG_USES_Rigs Core DeviceData Bundles EditorService JuceModules)
 set(LOWRIG_USES_Commands Core DeviceData DataFiles Bundles CabinetImport BuiltInData EditorService JuceModules)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
 set(LOWRIG_USES_ConnectionDoctor DeviceLink)
@@ -64,6 +66,7 @@ set(LOWRIG_NAMESPACE_GUIThread GUIThread)
 set(LOWRIG_NAMESPACE_DeviceBackend Lowrig)
 set(LOWRIG_NAMESPACE_Launch Lowrig)
 set(LOWRIG_NAMESPACE_ConnectionDoctor Lowrig)
+set(LOWRIG_NAMESPACE_Rigs Lowrig)
 set(LOWRIG_NAMESPACE_UpdateCheck UpdateCheck)
 set(LOWRIG_NAMESPACE_ResponsePlot "")
 set(LOWRIG_ALSO_NAMESPACES_ResponsePlot ResponseAxis)
