@@ -2,8 +2,8 @@
 // samples) over any bytes; what decodes encodes to a block that decodes the same. The firmware
 // image check over the same bytes takes only a whole image.
 
-#include "Core/Crc32.h"
-#include "Core/Utf8Text.h"
+#include "Core/CRC32.h"
+#include "Core/UTF8Text.h"
 #include "DeviceData/ByteOrder.h"
 #include "DeviceData/FirmwareImage.h"
 #include "DeviceData/TolvaneData.h"
@@ -47,7 +47,7 @@ void checkName(const uint8_t* data, size_t size, CabinetNameForm form)
     FUZZ_CHECK(decodeCabinetName(record.data(), form, name).ok);
     // A byte that is not UTF-8 becomes U+FFFD, three bytes.
     FUZZ_CHECK(name.size() <= 3 * cabinetNameMaxLength(form) && name.find('\0') == std::string::npos);
-    FUZZ_CHECK(Tolvane::isUtf8(name));
+    FUZZ_CHECK(Tolvane::isUTF8(name));
     std::vector<uint8_t> encoded(cabinetNameRecordSize(form));
     FUZZ_CHECK(encodeCabinetName(name, form, encoded.data()).ok);
     std::string again;

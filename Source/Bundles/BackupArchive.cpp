@@ -3,7 +3,7 @@
 #include "Bundles/FileReplacement.h"
 #include "Bundles/JuceText.h"
 #include "Bundles/ZipDirectory.h"
-#include "Core/Crc32.h"
+#include "Core/CRC32.h"
 #include "DataFiles/TolvaneDataFile.h"
 
 namespace Lowrig

@@ -1,6 +1,6 @@
 #include "Bundles/ZipDirectory.h"
 
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 #include "DeviceData/ByteOrder.h"
 
 #include <algorithm>
@@ -122,7 +122,7 @@ bool isSaneEntryName(const uint8_t* name, size_t length)
     const std::string_view bytes(reinterpret_cast<const char*>(name), length);
     for (size_t i = 0; i < length;)
     {
-        const Tolvane::Utf8Step step = Tolvane::utf8StepAt(bytes, i);
+        const Tolvane::UTF8Step step = Tolvane::utf8StepAt(bytes, i);
         // U+0080..U+009F are control characters too.
         if (!step.wellFormed || step.codePoint < 0x20 || (step.codePoint >= 0x7F && step.codePoint <= 0x9F))
             return false;

@@ -1,6 +1,6 @@
 #include "DeviceData/FirmwareImage.h"
 
-#include "Core/Crc32.h"
+#include "Core/CRC32.h"
 #include "DeviceData/ByteOrder.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "Bundles/BackupArchive.h"
 #include "Bundles/FileReplacement.h"
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 #include "Rigs/RigFileNames.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ juce::String comparableName(const std::string& name)
     text.preallocateBytes(name.size() + 1);
     for (size_t offset = 0; offset < name.size();)
     {
-        const Utf8Step step = utf8StepAt(name, offset);
+        const UTF8Step step = utf8StepAt(name, offset);
         const auto letter = static_cast<wint_t>(step.codePoint);
         text += static_cast<juce::juce_wchar>(utf8Locale != nullptr ? towlower_l(letter, utf8Locale)
                                                                     : towlower(letter));
@@ -200,13 +200,18 @@ Result RigLibrary::load(const std::string& name, Rig& rig)
     RigRecord* record = findRecord(name);
     if (record == nullptr)
         return TOLVANE_ERROR("No rig of that name");
-    const juce::File file = bundleFile(*record);
-    if (fileReadsAsRig(file, rig))
-        return Result::success;
-    record->state = RigState::Damaged;
-    noteBundle(*record);
-    writeIndex();
-    return TOLVANE_ERROR("The rig's bundle is damaged");
+    const bool read = fileReadsAsRig(bundleFile(*record), rig);
+    const RigState state = read ? RigState::Usable : RigState::Damaged;
+    if (record->state != state)
+    {
+        // A bundle mended or broken by another program since open().
+        record->state = state;
+        noteBundle(*record);
+        writeIndex();
+    }
+    if (!read)
+        return TOLVANE_ERROR("The rig's bundle is damaged");
+    return Result::success;
 }
 
 Result RigLibrary::save(const std::string& name, const Rig& rig, const RigDetails& details)

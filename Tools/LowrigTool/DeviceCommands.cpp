@@ -12,7 +12,7 @@
 #include "DeviceSession.h"
 #include "EditorService/ParameterText.h"
 #include "FittingOptions.h"
-#include "JsonText.h"
+#include "JSONText.h"
 #include "ProgressDisplay.h"
 #include "ToolCommand.h"
 
@@ -114,7 +114,7 @@ ParameterValue currentValue(LowrigEditorService& service, Lowrig::LowrigParamID 
     return value;
 }
 
-std::string parameterJson(LowrigEditorService& service, Lowrig::LowrigParamID id)
+std::string parameterJSON(LowrigEditorService& service, Lowrig::LowrigParamID id)
 {
     ParameterInfo info;
     const ParameterValue value = currentValue(service, id, info);
@@ -151,7 +151,7 @@ int showInfo(const Arguments& arguments, std::FILE* out)
             std::fprintf(out, ", \"parameters\": [");
             const auto& names = Lowrig::parameterNames();
             for (size_t i = 0; i < names.size(); ++i)
-                std::fprintf(out, "%s%s", i == 0 ? "" : ", ", parameterJson(service, names[i].id).c_str());
+                std::fprintf(out, "%s%s", i == 0 ? "" : ", ", parameterJSON(service, names[i].id).c_str());
             std::fprintf(out, "], \"cabinets\": [");
             for (unsigned slot = 0; slot < cabinetSlotCount; ++slot)
                 std::fprintf(out, "%s%s", slot == 0 ? "" : ", ",
@@ -199,7 +199,7 @@ int getParameter(const Arguments& arguments, std::FILE* out)
         return status;
     if (arguments.has("json"))
     {
-        std::fprintf(out, "%s\n", parameterJson(session.getService(), *id).c_str());
+        std::fprintf(out, "%s\n", parameterJSON(session.getService(), *id).c_str());
         return 0;
     }
     ParameterInfo info;
@@ -332,7 +332,8 @@ std::string shellQuoted(const std::string& path)
 // Where the window keeps its safety backups.
 juce::File safetyBackupsFolder()
 {
-    return Lowrig::safetyBackupsFolder(settingsFileLocation(settingsOptions(), launchOptions().configHome));
+    return Lowrig::safetyBackupsFolder(
+        Lowrig::settingsFileLocation(Lowrig::settingsOptions(), launchOptions().configHome));
 }
 
 void sayWhereTheSafetyBackupWent(const juce::File& file)

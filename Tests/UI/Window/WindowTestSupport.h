@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace juce
 {
 template <typename T>
@@ -37,7 +39,7 @@ void queueClickInXlib(juce::ComponentPeer& peer, juce::Point<int> position);
 // JUCE's GUI for the whole test process, created on the thread that runs the tests, which thus
 // becomes the message thread. JUCE ignores X errors only inside an application; without a window
 // manager some of its property queries fail, and Xlib's default handler would end the process.
-class JuceGuiEnvironment : public testing::Environment
+class JuceGUIEnvironment : public testing::Environment
 {
 public:
     void SetUp() override
@@ -56,13 +58,7 @@ private:
 class TemporarySettings
 {
 public:
-    TemporarySettings()
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("lowrig-window-test", "", false))
-    {
-        folder.createDirectory();
-        reopen();
-    }
+    TemporarySettings() : folder(freshFolder()) { reopen(); }
     ~TemporarySettings()
     {
         settings.reset();
@@ -80,6 +76,20 @@ public:
     }
 
 private:
+    // Test programs run side by side share the temporary folder, and a free name seen by two of
+    // them at once would give both the same settings file: the name carries this process's id.
+    static juce::File freshFolder()
+    {
+        static int made = 0;
+        auto fresh = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                         .getChildFile("lowrig-window-test-" + juce::String(static_cast<int>(getpid())) +
+                                       "-" + juce::String(++made));
+        // Left by an ended process whose id this one now has.
+        fresh.deleteRecursively();
+        fresh.createDirectory();
+        return fresh;
+    }
+
     juce::File folder;
     std::unique_ptr<juce::PropertiesFile> settings;
 };

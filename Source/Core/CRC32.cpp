@@ -1,4 +1,4 @@
-#include "Core/Crc32.h"
+#include "Core/CRC32.h"
 
 #include <array>
 
