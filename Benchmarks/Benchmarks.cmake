@@ -25,3 +25,5 @@ lowrig_add_benchmark(FitBenchmarks FitBenchmarks.cpp CabinetImport ResponsePlot)
 lowrig_add_benchmark(BackupFloorBenchmarks BackupFloorBenchmarks.cpp SimulatedDevice)
 add_dependencies(BackupFloorBenchmarks lowrig-tool)
 target_compile_definitions(BackupFloorBenchmarks PRIVATE LOWRIG_TOOL="$<TARGET_FILE:lowrig-tool>")
+# A library of 1,000 rigs opened, listed and searched, against reading every bundle.
+lowrig_add_benchmark(RigLibraryBenchmarks RigLibraryBenchmarks.cpp Rigs Bundles)

@@ -11,6 +11,7 @@ set(LOWRIG_LIBRARIES
   ResponsePlot
   BuiltInData
   EditorService
+  Rigs
   Commands
   SimulatedDevice
   ConnectionDoctor
@@ -33,6 +34,7 @@ set(LOWRIG_USES_CabinetImport Core DeviceData DataFiles BuiltInData)
 set(LOWRIG_USES_ResponsePlot JuceModules)
 set(LOWRIG_USES_BuiltInData "")
 set(LOWRIG_USES_EditorService Core DeviceLink DeviceData DeviceProtocol)
+set(LOWRIG_USES_Rigs Core DeviceData Bundles EditorService JuceModules)
 set(LOWRIG_USES_Commands Core DeviceData DataFiles Bundles CabinetImport BuiltInData EditorService JuceModules)
 set(LOWRIG_USES_SimulatedDevice Core DeviceLink)
 set(LOWRIG_USES_ConnectionDoctor DeviceLink)

@@ -63,3 +63,27 @@ TEST(SkinResources, BuiltResourceFileHoldsEveryImageAtTwiceTheLayoutSize)
         << "the pressed button looks different";
     releaseSkinImages();
 }
+
+TEST(SkinResources, TheBlendCaptionKeepsTheShapeOfItsLettersAboveItsNarrowModule)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    ASSERT_TRUE(loadSkin(fileReader(juce::File(LOWRIG_RESOURCES_BIN))));
+    const auto background = getSkinImage(SkinImageID::Background);
+    const auto s = LowrigSkin::imageScale;
+    // The module between the EQ and BLEND taps is 25 pixels wide; "BLEND" in the chain's 9.5-pixel
+    // bold caption needs more. Above the module the caption's bright pixels span the whole word.
+    const auto eqTap = LowrigSkin::routingPoints[3].x;
+    const auto blendTap = LowrigSkin::routingPoints[4].x;
+    int left = std::numeric_limits<int>::max(), right = -1;
+    for (int y = 96 * s; y < 114 * s; ++y)
+        for (int x = (eqTap - 10) * s; x < (blendTap + 10) * s; ++x)
+            if (background.getPixelAt(x, y).getBrightness() > 0.7f)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0) << "no caption above the module";
+    const auto wordWidth = juce::Font(9.5f * s, juce::Font::bold).getStringWidthFloat("BLEND");
+    EXPECT_GT(right - left + 1, 0.9f * wordWidth) << left << ".." << right;
+    releaseSkinImages();
+}

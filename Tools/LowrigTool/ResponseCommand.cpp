@@ -25,11 +25,9 @@ int analyseFile(const juce::File& file, const FittingSteps& steps, ImpulseAnalys
     const std::string path = file.getFullPathName().toStdString();
     if (file.hasFileExtension("cab"))
     {
-        if (changesTheImport(steps))
-            return fail("cannot fit " + path +
-                        ": the fitting steps apply to WAV and AIFF files, not to a cabinet file");
+        // As the import takes it: refused with fitting steps, or with samples that are not finite.
         Cabinet cabinet;
-        if (!readCabinet(file, cabinet, nullptr))
+        if (!loadCabinetForImport(file, steps, cabinet))
             return exitFailure;
         std::array<float, cabinetImpulseLength> played{};
         std::copy(cabinet.samples.begin(), cabinet.samples.begin() + cabinetImpulseLength, played.begin());

@@ -4,14 +4,6 @@ namespace
 {
 // The result the look and feel's alert gives its first button when it has two.
 constexpr int firstOfTwoButtons = 1;
-
-// The alert moved as little as needed to lie within the user area of the screen it is on.
-void keepOnScreen(juce::Component& alert)
-{
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    if (const auto* display = displays.getDisplayForRect(alert.getBounds()))
-        alert.setBounds(alert.getBounds().constrainedWithin(display->userArea));
-}
 } // namespace
 
 AlertQueue::~AlertQueue()
@@ -53,8 +45,9 @@ void AlertQueue::showNext()
     window.reset(juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow(
         "Error", alert.message, alert.buttons[0], alert.buttons[1], {}, juce::MessageBoxIconType::WarningIcon,
         alert.buttons.size(), nullptr));
+    // Laid out again in the skin's look before it shows: JUCE centres it on the active window,
+    // inside that window's screen.
     window->setLookAndFeel(&look);
-    keepOnScreen(*window);
     window->enterModalState(
         true,
         juce::ModalCallbackFunction::create(

@@ -5,6 +5,7 @@
 
 #include "Bundles/JuceText.h"
 #include "Commands/CabinetSource.h"
+#include "UI/Overlay/InfoPanel.h"
 #include "UI/Widgets/SimpleImageButton.h"
 #include "UI/Widgets/SimpleTextButton.h"
 
@@ -160,8 +161,9 @@ void MainComponent::fileDragEnter(const juce::StringArray& files, int x, int y)
 
 void MainComponent::fileDragMove(const juce::StringArray&, int x, int y)
 {
-    // The overlay covers the buttons unless the device is idle.
-    showDropTarget(service->getState() == State::Idle ? controls->cabinetSlotAt({x, y}) : -1);
+    // The overlay covers the buttons unless the device is idle; the Help and About panel, while open.
+    const auto reachable = service->getState() == State::Idle && !infoPanel->isVisible();
+    showDropTarget(reachable ? controls->cabinetSlotAt({x, y}) : -1);
 }
 
 void MainComponent::fileDragExit(const juce::StringArray&)
@@ -185,6 +187,8 @@ void MainComponent::filesDropped(const juce::StringArray& files, int x, int y)
         setError("A cabinet can be imported only while the device is connected and idle");
     else if (importPreview != nullptr)
         setError("Send or cancel the import that is open before dropping another file");
+    else if (infoPanel->isVisible())
+        setError("Close the panel in front before dropping a file onto a cabinet button");
     else
         flows->importCabinetFile(static_cast<unsigned>(slot), juce::File(files[0]));
 }

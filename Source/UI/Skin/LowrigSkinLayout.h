@@ -44,7 +44,7 @@ constexpr Rect statusLine{20, 404, 597, 16};
 constexpr Rect doctorButton{447, 404, 170, 16};
 constexpr Rect menuButton{14, 14, 60, 20};
 // The Help and About panels: the window below its title strip, above the status line.
-constexpr Rect infoPanel{0, 66, 640, 336};
+constexpr Rect infoPanel{0, 66, 640, 338};
 
 // Amp type selectors and cabinet slot buttons, one pair per row; row 1 is the lowest.
 constexpr Rect ampType1{137, 375, 144, 28};

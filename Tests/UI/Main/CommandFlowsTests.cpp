@@ -465,9 +465,25 @@ TEST_F(CommandTest, ARefusedDropSaysWhyAndSendsNothing)
         ASSERT_TRUE(main->isInterestedInFileDrag(c.files));
         main->filesDropped(c.files, c.at.x, c.at.y);
     }
-    ASSERT_TRUE(dispatchUntil([&] { return answers.alerts.size() == std::size(cases); }));
+    ASSERT_TRUE(dispatchUntil(
+        [&]
+        {
+            return answers.alerts.size() == std::size(cases) &&
+                   juce::Component::getCurrentlyModalComponent() == nullptr;
+        }));
+    // Behind the Help panel the buttons neither light up nor take the file.
+    chooseInOpenMenu(5);
+    click(*child("menu"));
+    ASSERT_TRUE(dispatchUntil([&] { return child("infoPanel")->isVisible(); }));
+    main->fileDragEnter({wav}, onButton.x, onButton.y);
+    EXPECT_FALSE(button.isDropTarget());
+    main->filesDropped({wav}, onButton.x, onButton.y);
+
+    ASSERT_TRUE(dispatchUntil([&] { return answers.alerts.size() == std::size(cases) + 1; }));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(answers.alerts[i].message, cases[i].message);
+    EXPECT_EQ(answers.alerts.back().message,
+              "Close the panel in front before dropping a file onto a cabinet button");
     EXPECT_TRUE(rig.device.receivedParameters().empty());
     EXPECT_EQ(rig.device.cabinetName(0), Simulation::factoryCabinetNames()[0]);
 }
