@@ -39,6 +39,9 @@ Result rigFromArchive(const LowrigArchive& archive, Rig& rig)
         const auto slot = static_cast<size_t>(item.slot);
         if (found[slot])
             return TOLVANE_ERROR("The backup file holds a cabinet twice");
+        // The device's DSP must never get one; such a rig is damaged.
+        if (!hasOnlyFiniteSamples(item.cabinet))
+            return TOLVANE_ERROR("The backup holds samples that are not finite numbers");
         found[slot] = true;
         read.cabinets[slot] = item.cabinet;
     }

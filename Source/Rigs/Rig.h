@@ -25,7 +25,8 @@ bool sameStoredSamples(const Tolvane::TolvaneData::Cabinet& a, const Tolvane::To
 bool sameSound(const Rig& a, const Rig& b);
 
 // The rig a backup bundle's contents hold. Fails with "The backup file holds no globals", "The
-// backup file lacks a cabinet" or "The backup file holds a cabinet twice"; rig is then unchanged.
+// backup file lacks a cabinet", "The backup file holds a cabinet twice" or "The backup holds
+// samples that are not finite numbers"; rig is then unchanged.
 Tolvane::Result rigFromArchive(const Tolvane::TolvaneData::LowrigArchive& archive, Rig& rig);
 
 // The bundle contents of rig: its globals and its cabinets in slots 0, 1 and 2, nothing else.

@@ -12,7 +12,8 @@ namespace Lowrig
 // Every rig file name ends so.
 extern const char* const rigFileExtension; // ".bbu"
 
-// The file name (without folder) for a rig of this name: the name itself and ".bbu", where '%',
+// The file name (without folder) for a rig of this name, which is not empty: the name itself and ".bbu",
+// where '%',
 // '/', control characters, a leading '.' and bytes that are not UTF-8 are written as %XX. A name
 // whose file name would pass rigFileNameLimit bytes is cut, and ends with "~" and 16 hex digits of
 // a hash of the whole name, so that long names that share a start still differ. Always UTF-8.

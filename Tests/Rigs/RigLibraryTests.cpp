@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 
 using Lowrig::Rig;
 using Lowrig::RigLibrary;
@@ -231,6 +232,20 @@ TEST_F(RigLibraryTest, ADamagedBundleIsListedAsDamagedAndNeverLoaded)
     EXPECT_FALSE(library->load("Good", untouched).ok);
     EXPECT_EQ(library->list()[1].state, RigState::Damaged);
     EXPECT_EQ(openLibrary()->list()[1].state, RigState::Damaged);
+}
+
+TEST_F(RigLibraryTest, ABundleWithSamplesThatAreNotNumbersIsDamaged)
+{
+    Rig rig = knownRig();
+    rig.cabinets[1].samples[3] = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_TRUE(rigsFolder().createDirectory());
+    ASSERT_TRUE(
+        Lowrig::writeBackupBundle(Lowrig::archiveOfRig(rig), rigsFolder().getChildFile("NaN.bbu")).ok);
+    auto library = openLibrary();
+    EXPECT_EQ(library->list()[0].state, RigState::Damaged);
+    EXPECT_FALSE(library->load("NaN", rig).ok);
+    EXPECT_STREQ(library->addBundle(rigsFolder().getChildFile("NaN.bbu"), "Again").message,
+                 "The backup holds samples that are not finite numbers");
 }
 
 TEST_F(RigLibraryTest, ABundleWithoutAWholeRigIsDamaged)
