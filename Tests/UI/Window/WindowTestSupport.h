@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace juce
 {
 template <typename T>
@@ -56,13 +58,7 @@ private:
 class TemporarySettings
 {
 public:
-    TemporarySettings()
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("lowrig-window-test", "", false))
-    {
-        folder.createDirectory();
-        reopen();
-    }
+    TemporarySettings() : folder(freshFolder()) { reopen(); }
     ~TemporarySettings()
     {
         settings.reset();
@@ -80,6 +76,20 @@ public:
     }
 
 private:
+    // Test programs run side by side share the temporary folder, and a free name seen by two of
+    // them at once would give both the same settings file: the name carries this process's id.
+    static juce::File freshFolder()
+    {
+        static int made = 0;
+        auto fresh = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                         .getChildFile("lowrig-window-test-" + juce::String(static_cast<int>(getpid())) +
+                                       "-" + juce::String(++made));
+        // Left by an ended process whose id this one now has.
+        fresh.deleteRecursively();
+        fresh.createDirectory();
+        return fresh;
+    }
+
     juce::File folder;
     std::unique_ptr<juce::PropertiesFile> settings;
 };
