@@ -7,7 +7,7 @@
 #include "DeviceLink/USBDeviceManager.h"
 #include "DeviceProtocol/TolvaneProtocol.h"
 #include "EditorService/LowrigEditorService.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +39,7 @@ float deviceValue(const Simulation::SimulatedLowrigDevice& device, uint16_t addr
 
 void knobDragAgainstASlowDevice(benchmark::State& state)
 {
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     Simulation::SimulatedLowrigDevice device;
     const auto id = device.attach(bus);
     const auto path = device.currentPath();

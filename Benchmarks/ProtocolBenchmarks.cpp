@@ -8,7 +8,7 @@
 #include "DeviceLink/USBDeviceManager.h"
 #include "DeviceProtocol/TolvaneMessages.h"
 #include "DeviceProtocol/TolvaneProtocol.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -173,7 +173,7 @@ struct SimulatedRig
         host.reset();
         hidDevice.reset();
     }
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     Simulation::SimulatedLowrigDevice device;
     std::unique_ptr<USBDeviceManager::HIDDevice> hidDevice;
     std::unique_ptr<Host> host;
@@ -256,12 +256,12 @@ void BM_ReadData4096_SimulatedDevice(benchmark::State& state)
 BENCHMARK(BM_ReadData4096_SimulatedDevice)->UseRealTime();
 
 // For scale: 1 ms each way, as full-speed USB.
-void BM_ReadData4096_SimulatedUsbLatency(benchmark::State& state)
+void BM_ReadData4096_SimulatedUSBLatency(benchmark::State& state)
 {
     SimulatedRig rig(1);
     readCabinetBlocks(state, rig.host->protocol);
 }
-BENCHMARK(BM_ReadData4096_SimulatedUsbLatency)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ReadData4096_SimulatedUSBLatency)->UseRealTime()->Iterations(5);
 
 void BM_SendData4096_SimulatedDevice(benchmark::State& state)
 {

@@ -17,7 +17,7 @@ namespace
 const std::string outputPrefix = "/tmp/lowrig-tool-start-" + std::to_string(getpid());
 
 // The child's user and system seconds, or a negative value when it could not be run or failed.
-double childCpuSeconds(const std::vector<std::string>& command)
+double childCPUSeconds(const std::vector<std::string>& command)
 {
     const ChildRun run = runChild(command);
     return run.ok ? run.cpuSeconds : -1.0;
@@ -32,7 +32,7 @@ void runTimed(benchmark::State& state, const std::vector<std::string>& command)
 {
     for (auto _ : state)
     {
-        const double cpu = childCpuSeconds(command);
+        const double cpu = childCPUSeconds(command);
         if (cpu < 0.0)
         {
             state.SkipWithError(("failed: " + command[0]).c_str());
@@ -73,7 +73,7 @@ BENCHMARK(soxConvert)->Apply(asWholeRuns);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (childCpuSeconds({LOWRIG_SOX, "-R", "-n", "-r", "96000", "-b", "24", "-c", "2", inputFile(), "synth",
+    if (childCPUSeconds({LOWRIG_SOX, "-R", "-n", "-r", "96000", "-b", "24", "-c", "2", inputFile(), "synth",
                          "1", "sine", "1000", "fade", "0", "1", "1"}) < 0.0)
     {
         std::fprintf(stderr, "sox could not make the response\n");

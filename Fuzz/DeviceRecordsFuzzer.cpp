@@ -1,7 +1,7 @@
 // The decoders of the device's records (globals block, cabinet name in both forms, cabinet
 // samples) over any bytes; what decodes encodes to a block that decodes the same.
 
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 #include "DeviceData/TolvaneData.h"
 #include "FuzzInput.h"
 
@@ -43,7 +43,7 @@ void checkName(const uint8_t* data, size_t size, CabinetNameForm form)
     FUZZ_CHECK(decodeCabinetName(record.data(), form, name).ok);
     // A byte that is not UTF-8 becomes U+FFFD, three bytes.
     FUZZ_CHECK(name.size() <= 3 * cabinetNameMaxLength(form) && name.find('\0') == std::string::npos);
-    FUZZ_CHECK(Tolvane::isUtf8(name));
+    FUZZ_CHECK(Tolvane::isUTF8(name));
     std::vector<uint8_t> encoded(cabinetNameRecordSize(form));
     FUZZ_CHECK(encodeCabinetName(name, form, encoded.data()).ok);
     std::string again;

@@ -3,7 +3,7 @@
 // unchanged.
 
 #include "Bundles/JuceText.h"
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 #include "FuzzInput.h"
 
 #include <string>
@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string text = Tolvane::textFromBytes(bytes, "Fuzzed name");
-    FUZZ_CHECK(Tolvane::isUtf8(text));
-    FUZZ_CHECK(!Tolvane::isUtf8(bytes) || text == bytes);
+    FUZZ_CHECK(Tolvane::isUTF8(text));
+    FUZZ_CHECK(!Tolvane::isUTF8(bytes) || text == bytes);
     // Each input byte gives at most one replacement character (three bytes).
     FUZZ_CHECK(text.size() <= 3 * size);
     const juce::String shown = Lowrig::juceText(bytes, "Fuzzed name");

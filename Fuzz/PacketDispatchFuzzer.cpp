@@ -24,7 +24,7 @@ class ScriptedDevice : public IDevicePacketIO
 public:
     explicit ScriptedDevice(FuzzInput& script) : input(script) {}
 
-    Result setHandler(Handler* newHandler) override
+    Result setHandler(IHandler* newHandler) override
     {
         handler = newHandler;
         if (handler != nullptr)
@@ -68,10 +68,10 @@ public:
 
 private:
     FuzzInput& input;
-    Handler* handler = nullptr;
+    IHandler* handler = nullptr;
 };
 
-class CheckingHandler : public TolvaneProtocol::Handler
+class CheckingHandler : public TolvaneProtocol::IHandler
 {
 public:
     void parameterChanged(uint16_t, const float& value) override { sink += std::isnan(value) ? 1 : 0; }

@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FuzzFile input;
     const std::string path = input.write(data, size);
     const std::string aside = path + ".damaged";
-    juce::PropertiesFile::Options options = settingsOptions();
+    juce::PropertiesFile::Options options = Lowrig::settingsOptions();
     options.doNotSave = true;
-    const OpenedSettings opened = openSettingsFile(juce::File(path), options);
+    const Lowrig::OpenedSettings opened = Lowrig::openSettingsFile(juce::File(path), options);
     FUZZ_CHECK(opened.file != nullptr);
     if (opened.notice.empty())
     {

@@ -47,6 +47,34 @@ set(LOWRIG_USES_UI Bundles CabinetImport ResponsePlot BuiltInData EditorService 
 set(LOWRIG_USES_Scripting Core UI Bundles JuceModules)
 set(LOWRIG_USES_App Core EditorService DeviceBackend Launch GUIThread UpdateCheck UI Bundles ConnectionDoctor JuceModules)
 
+# The namespace of each library's names; empty for the global namespace, where the window's classes
+# are (MainComponent, ZoomWindow, FilmStripKnob). The shared protocol library is Tolvane's, the
+# service and what the Lowrig programs build on it Lowrig's. Checked by
+# Architecture.EveryHeaderKeepsToItsLibrarysNamespace.
+set(LOWRIG_NAMESPACE_Core Tolvane)
+set(LOWRIG_NAMESPACE_DeviceLink Tolvane)
+set(LOWRIG_NAMESPACE_DeviceData Tolvane)
+set(LOWRIG_NAMESPACE_DeviceProtocol Tolvane)
+set(LOWRIG_NAMESPACE_DataFiles Tolvane)
+set(LOWRIG_NAMESPACE_Bundles Lowrig)
+set(LOWRIG_NAMESPACE_CabinetImport Tolvane)
+set(LOWRIG_NAMESPACE_Commands Commands)
+set(LOWRIG_NAMESPACE_BuiltInData LowrigBuiltInData)
+set(LOWRIG_NAMESPACE_EditorService Lowrig)
+set(LOWRIG_NAMESPACE_SimulatedDevice Simulation)
+set(LOWRIG_NAMESPACE_GUIThread GUIThread)
+set(LOWRIG_NAMESPACE_DeviceBackend Lowrig)
+set(LOWRIG_NAMESPACE_Launch Lowrig)
+set(LOWRIG_NAMESPACE_ConnectionDoctor Lowrig)
+set(LOWRIG_NAMESPACE_Rigs Lowrig)
+set(LOWRIG_NAMESPACE_UpdateCheck UpdateCheck)
+set(LOWRIG_NAMESPACE_ResponsePlot "")
+set(LOWRIG_ALSO_NAMESPACES_ResponsePlot ResponseAxis)
+set(LOWRIG_NAMESPACE_UI "")
+set(LOWRIG_ALSO_NAMESPACES_UI LowrigSkin SkinColours WindowPlacement)
+set(LOWRIG_NAMESPACE_Scripting "")
+set(LOWRIG_NAMESPACE_App "")
+
 # Each library publishes an include root holding only a link to its own folder, so that
 # "DeviceLink/USBDeviceManager.h" is found only by code that links DeviceLink.
 set(LOWRIG_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include)
@@ -110,4 +138,4 @@ endfunction()
 set(LOWRIG_PROGRAMS_ONLY_Scripting LowrigEditor ScriptingTests)
 
 # Finer limits: a library that may use only some headers of another.
-set(LOWRIG_ONLY_SimulatedDevice_FROM_DeviceLink HidApi.h)
+set(LOWRIG_ONLY_SimulatedDevice_FROM_DeviceLink HIDAPI.h)

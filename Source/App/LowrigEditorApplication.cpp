@@ -9,8 +9,8 @@
 #include <cstdio>
 
 LowrigEditorApplication::LowrigEditorApplication(Lowrig::LaunchOptions launchOptions,
-                                                 std::unique_ptr<HidBackend> hidBackend,
-                                                 std::unique_ptr<FileDialogs> fileDialogs,
+                                                 std::unique_ptr<Lowrig::IHIDBackend> hidBackend,
+                                                 std::unique_ptr<IFileDialogs> fileDialogs,
                                                  ApplicationOptions applicationOptions)
     : launch(std::move(launchOptions)), backend(std::move(hidBackend)), dialogs(std::move(fileDialogs)),
       options(applicationOptions)
@@ -45,7 +45,7 @@ void LowrigEditorApplication::initialise(const juce::String&)
         quit();
         return;
     }
-    OpenedSettings opened = openSettingsFile(launch.configHome);
+    Lowrig::OpenedSettings opened = Lowrig::openSettingsFile(launch.configHome);
     settings = std::move(opened.file);
     settingsNotice = std::move(opened.notice);
     loadSkin(openResourceFile(runningProgramFile()));

@@ -2,7 +2,7 @@
 
 #include "App/InstanceLock.h"
 #include "App/TerminationSignal.h"
-#include "DeviceBackend/HidBackend.h"
+#include "DeviceBackend/HIDBackend.h"
 #include "EditorService/LowrigEditorService.h"
 #include "Launch/DeviceStack.h"
 #include "Launch/LaunchOptions.h"
@@ -32,8 +32,8 @@ class LowrigEditorApplication : public juce::JUCEApplication, private juce::Time
 public:
     // Built by the program's main from what the environment said, or by a test; backend and dialogs
     // are what the device stack and the window use.
-    LowrigEditorApplication(Lowrig::LaunchOptions launch, std::unique_ptr<HidBackend> backend,
-                            std::unique_ptr<FileDialogs> dialogs, ApplicationOptions options);
+    LowrigEditorApplication(Lowrig::LaunchOptions launch, std::unique_ptr<Lowrig::IHIDBackend> backend,
+                            std::unique_ptr<IFileDialogs> dialogs, ApplicationOptions options);
     ~LowrigEditorApplication() override;
 
     const juce::String getApplicationName() override { return "Lowrig Editor"; }
@@ -69,8 +69,8 @@ private:
 
     const Lowrig::LaunchOptions launch;
     // Until initialise gives them to the device stack and the window.
-    std::unique_ptr<HidBackend> backend;
-    std::unique_ptr<FileDialogs> dialogs;
+    std::unique_ptr<Lowrig::IHIDBackend> backend;
+    std::unique_ptr<IFileDialogs> dialogs;
     const ApplicationOptions options;
     bool skinLoaded = false;
     std::unique_ptr<juce::PropertiesFile> settings;

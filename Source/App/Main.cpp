@@ -13,7 +13,7 @@ constexpr int simulatedAttachDelayMs = 500;
 juce::JUCEApplicationBase* createApplication()
 {
     Lowrig::LaunchOptions launch = Lowrig::readLaunchOptions(std::getenv);
-    auto backend = Lowrig::makeHidBackend(launch, simulatedAttachDelayMs);
+    auto backend = Lowrig::makeHIDBackend(launch, simulatedAttachDelayMs);
     auto dialogs = chooseFileDialogs(launch.dialogAnswers, backend->isSimulated());
     return new LowrigEditorApplication(std::move(launch), std::move(backend), std::move(dialogs), {});
 }

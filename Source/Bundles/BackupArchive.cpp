@@ -90,7 +90,7 @@ Result readEntryContents(juce::InputStream& stream, const ZipEntryLayout& layout
             return TOLVANE_ERROR("Damaged entry in backup file");
         filled += static_cast<size_t>(count);
     }
-    if (zipCrc32(contents.data(), contents.size()) != layout.crc32)
+    if (zipCRC32(contents.data(), contents.size()) != layout.crc32)
         return TOLVANE_ERROR("Damaged entry in backup file");
     return Result::success;
 }

@@ -1,6 +1,6 @@
 #include "Bundles/JuceText.h"
 
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 
 namespace Lowrig
 {

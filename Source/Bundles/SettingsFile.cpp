@@ -1,7 +1,10 @@
 #include "Bundles/SettingsFile.h"
 
 #include "Bundles/JuceText.h"
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
+
+namespace Lowrig
+{
 
 juce::PropertiesFile::Options settingsOptions()
 {
@@ -18,7 +21,7 @@ juce::File settingsFileLocation(const juce::PropertiesFile::Options& options, co
 #if JUCE_LINUX || JUCE_BSD
     // A folder whose name is not UTF-8 would reach juce::File unchecked.
     const juce::String folder =
-        Tolvane::isUtf8(configHome) ? Lowrig::juceText(configHome, "XDG_CONFIG_HOME") : juce::String();
+        Tolvane::isUTF8(configHome) ? Lowrig::juceText(configHome, "XDG_CONFIG_HOME") : juce::String();
     const juce::File base =
         juce::File::isAbsolutePath(folder)
             ? juce::File(folder)
@@ -31,3 +34,5 @@ juce::File settingsFileLocation(const juce::PropertiesFile::Options& options, co
     return options.getDefaultFile();
 #endif
 }
+
+} // namespace Lowrig

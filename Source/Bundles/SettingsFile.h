@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+namespace Lowrig
+{
+
 // The editor's settings file options: "Lowrig Editor", suffix "settings", folder "Lowrig Editor",
 // macOS under "Application Support"; the rest JUCE's defaults.
 juce::PropertiesFile::Options settingsOptions();
@@ -29,3 +32,5 @@ OpenedSettings openSettingsFile(const juce::File& location, const juce::Properti
 
 // The editor's settings file at its place for configHome (see settingsFileLocation).
 OpenedSettings openSettingsFile(const std::string& configHome);
+
+} // namespace Lowrig

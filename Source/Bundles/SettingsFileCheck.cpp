@@ -1,6 +1,6 @@
 #include "Bundles/SettingsFileCheck.h"
 
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 #include "DeviceData/ByteOrder.h"
 
 #include <expat.h>
@@ -31,7 +31,7 @@ bool readBinaryString(const uint8_t* data, size_t size, size_t& offset, std::str
     text = std::string_view(reinterpret_cast<const char*>(data + offset),
                             static_cast<size_t>(end - data) - offset);
     offset = static_cast<size_t>(end - data) + 1;
-    return Tolvane::isUtf8(text);
+    return Tolvane::isUTF8(text);
 }
 
 std::string binaryProblem(const uint8_t* data, size_t size)

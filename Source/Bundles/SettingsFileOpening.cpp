@@ -5,6 +5,9 @@
 #include "Bundles/SettingsFileCheck.h"
 #include "Core/Result.h"
 
+namespace Lowrig
+{
+
 namespace
 {
 // Far more than the editor writes; a larger file is taken as damaged without reading it whole.
@@ -77,3 +80,5 @@ OpenedSettings openSettingsFile(const std::string& configHome)
     const juce::PropertiesFile::Options options = settingsOptions();
     return openSettingsFile(settingsFileLocation(options, configHome), options);
 }
+
+} // namespace Lowrig

@@ -1,6 +1,6 @@
 #include "Bundles/ZipDirectory.h"
 
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 #include "DeviceData/ByteOrder.h"
 
 #include <algorithm>
@@ -136,7 +136,7 @@ bool isSaneEntryName(const uint8_t* name, size_t length)
     const std::string_view bytes(reinterpret_cast<const char*>(name), length);
     for (size_t i = 0; i < length;)
     {
-        const Tolvane::Utf8Step step = Tolvane::utf8StepAt(bytes, i);
+        const Tolvane::UTF8Step step = Tolvane::utf8StepAt(bytes, i);
         // U+0080..U+009F are control characters too.
         if (!step.wellFormed || step.codePoint < 0x20 || (step.codePoint >= 0x7F && step.codePoint <= 0x9F))
             return false;
@@ -145,7 +145,7 @@ bool isSaneEntryName(const uint8_t* name, size_t length)
     return true;
 }
 
-uint32_t zipCrc32(const uint8_t* data, size_t size)
+uint32_t zipCRC32(const uint8_t* data, size_t size)
 {
     uint32_t c = 0xFFFFFFFFu;
     for (size_t i = 0; i < size; ++i)

@@ -47,6 +47,6 @@ Tolvane::Result checkZipDirectory(const uint8_t* data, size_t size, const ZipLim
 bool isSaneEntryName(const uint8_t* name, size_t length);
 
 // The CRC-32 of zip files (reflected polynomial 0xEDB88320).
-uint32_t zipCrc32(const uint8_t* data, size_t size);
+uint32_t zipCRC32(const uint8_t* data, size_t size);
 
 } // namespace Lowrig

@@ -74,13 +74,13 @@ SoundData AudioFileParsing::checkAiffFile(ChunkFile& file)
     forEachChunk(file, chunkBytes, true,
                  [&](const uint8_t* id, uint32_t size) -> int64_t
                  {
-                     if (sameId(id, "COMM"))
+                     if (sameID(id, "COMM"))
                      {
                          format = readCommonChunk(file, evenSize(size));
                          haveCommon = true;
                          return evenSize(size);
                      }
-                     if (sameId(id, "SSND"))
+                     if (sameID(id, "SSND"))
                      {
                          uint8_t soundHeader[soundHeaderSize];
                          file.read(soundHeader, sizeof(soundHeader));

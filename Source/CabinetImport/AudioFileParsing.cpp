@@ -71,7 +71,7 @@ void ChunkFile::readAt(int64_t offset, void* buffer, size_t count)
     read(buffer, count);
 }
 
-bool sameId(const uint8_t* id, const char* name)
+bool sameID(const uint8_t* id, const char* name)
 {
     return std::memcmp(id, name, 4) == 0;
 }
@@ -88,7 +88,7 @@ int64_t readContainerHeader(ChunkFile& file, const char* magic, const char* form
 {
     uint8_t header[12];
     file.read(header, sizeof(header));
-    if (!sameId(header, magic) || !sameId(header + 8, form))
+    if (!sameID(header, magic) || !sameID(header + 8, form))
         throw waverror::Malformed;
     const uint32_t size = readUInt32(header + 4, bigEndian);
     if (size < 5)

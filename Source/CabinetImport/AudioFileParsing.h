@@ -49,7 +49,7 @@ inline int64_t evenSize(uint32_t size)
     return static_cast<int64_t>(size) + (size & 1u);
 }
 
-bool sameId(const uint8_t* id, const char* name);
+bool sameID(const uint8_t* id, const char* name);
 
 // Reads the container header (magic, 32-bit size, form type) and returns the bytes of chunks it
 // announces: the size less the 4 bytes of the form type. Throws Malformed for another magic or

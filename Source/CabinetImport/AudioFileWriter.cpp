@@ -26,7 +26,7 @@ void appendBE(Bytes& bytes, uint64_t value, int width)
         bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void appendId(Bytes& bytes, const char* id)
+void appendID(Bytes& bytes, const char* id)
 {
     bytes.insert(bytes.end(), id, id + 4);
 }
@@ -53,10 +53,10 @@ Bytes wavFile(const float* samples, size_t count, int sampleRate)
 {
     const uint32_t dataSize = static_cast<uint32_t>(count * 4);
     Bytes bytes;
-    appendId(bytes, "RIFF");
+    appendID(bytes, "RIFF");
     appendLE(bytes, 4 + (8 + 18) + (8 + 4) + (8 + dataSize), 4);
-    appendId(bytes, "WAVE");
-    appendId(bytes, "fmt ");
+    appendID(bytes, "WAVE");
+    appendID(bytes, "fmt ");
     appendLE(bytes, 18, 4);
     appendLE(bytes, 3, 2); // WAVE_FORMAT_IEEE_FLOAT
     appendLE(bytes, 1, 2);
@@ -65,10 +65,10 @@ Bytes wavFile(const float* samples, size_t count, int sampleRate)
     appendLE(bytes, 4, 2);
     appendLE(bytes, 32, 2);
     appendLE(bytes, 0, 2);
-    appendId(bytes, "fact");
+    appendID(bytes, "fact");
     appendLE(bytes, 4, 4);
     appendLE(bytes, count, 4);
-    appendId(bytes, "data");
+    appendID(bytes, "data");
     appendLE(bytes, dataSize, 4);
     for (size_t i = 0; i < count; ++i)
         appendLE(bytes, floatBits(samples[i]), 4);
@@ -84,7 +84,7 @@ Bytes aiffFile(const float* samples, size_t count, int sampleRate)
     appendBE(common, count, 4);
     appendBE(common, 32, 2);
     appendExtended(common, static_cast<uint32_t>(sampleRate));
-    appendId(common, "fl32");
+    appendID(common, "fl32");
     common.push_back(static_cast<uint8_t>(name.size()));
     common.insert(common.end(), name.begin(), name.end());
     if (common.size() % 2 != 0)
@@ -92,16 +92,16 @@ Bytes aiffFile(const float* samples, size_t count, int sampleRate)
 
     const uint32_t soundSize = static_cast<uint32_t>(8 + count * 4);
     Bytes bytes;
-    appendId(bytes, "FORM");
+    appendID(bytes, "FORM");
     appendBE(bytes, 4 + (8 + 4) + (8 + common.size()) + (8 + soundSize), 4);
-    appendId(bytes, "AIFC");
-    appendId(bytes, "FVER");
+    appendID(bytes, "AIFC");
+    appendID(bytes, "FVER");
     appendBE(bytes, 4, 4);
     appendBE(bytes, 0xA2805140u, 4); // AIFF-C version 1
-    appendId(bytes, "COMM");
+    appendID(bytes, "COMM");
     appendBE(bytes, common.size(), 4);
     bytes.insert(bytes.end(), common.begin(), common.end());
-    appendId(bytes, "SSND");
+    appendID(bytes, "SSND");
     appendBE(bytes, soundSize, 4);
     appendBE(bytes, 0, 8); // offset and block size
     for (size_t i = 0; i < count; ++i)

@@ -85,13 +85,13 @@ SoundData AudioFileParsing::checkWavFile(ChunkFile& file)
     forEachChunk(file, chunkBytes, false,
                  [&](const uint8_t* id, uint32_t size) -> int64_t
                  {
-                     if (sameId(id, "fmt "))
+                     if (sameID(id, "fmt "))
                      {
                          format = readFormatChunk(file, evenSize(size));
                          haveFormat = true;
                          return evenSize(size);
                      }
-                     if (sameId(id, "data"))
+                     if (sameID(id, "data"))
                      {
                          if (static_cast<int32_t>(size) < 1)
                              throw waverror::Malformed;

@@ -17,7 +17,7 @@ namespace Lowrig
 
 namespace
 {
-constexpr uint16_t vendorId = 0x04D8;
+constexpr uint16_t vendorID = 0x04D8;
 constexpr uint16_t productIds[] = {0x003F, 0x003C};
 constexpr int udevadmTimeoutMs = 10000;
 
@@ -101,10 +101,10 @@ std::string programPath(const DoctorPlaces& places, const std::string& name)
     return {};
 }
 
-std::vector<Node> listNodes(Tolvane::HidApi& api)
+std::vector<Node> listNodes(Tolvane::IHIDAPI& api)
 {
     std::vector<Node> nodes;
-    hid_device_info* devices = api.enumerate(vendorId, 0);
+    hid_device_info* devices = api.enumerate(vendorID, 0);
     for (const hid_device_info* device = devices; device != nullptr; device = device->next)
     {
         if (device->path == nullptr || std::find(std::begin(productIds), std::end(productIds),
@@ -276,7 +276,7 @@ void examineRule(const std::vector<Node>& nodes, DoctorReport& report, const Doc
     }
 }
 
-void examineHolders(std::vector<Node>& nodes, DoctorReport& report, Tolvane::HidApi& api,
+void examineHolders(std::vector<Node>& nodes, DoctorReport& report, Tolvane::IHIDAPI& api,
                     const DoctorPlaces& places)
 {
     bool unreadable = false;
@@ -383,7 +383,7 @@ bool DoctorReport::hasProblem() const
                        [](const DoctorFinding& entry) { return entry.verdict == Verdict::Problem; });
 }
 
-DoctorReport examineConnection(Tolvane::HidApi& api, const DoctorPlaces& givenPlaces,
+DoctorReport examineConnection(Tolvane::IHIDAPI& api, const DoctorPlaces& givenPlaces,
                                const std::function<AnswerCheck(const std::string& path)>& probe)
 {
     DoctorPlaces places = givenPlaces;

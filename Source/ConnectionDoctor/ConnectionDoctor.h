@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceLink/HidApi.h"
+#include "DeviceLink/HIDAPI.h"
 
 #include <cstdint>
 #include <functional>
@@ -69,12 +69,12 @@ struct AnswerCheck
 // Any thread, the window's runs off the GUI thread: of api it calls only enumerate, which the real
 // hidapi (hidraw) and the simulated bus both allow on any thread, and lockFileFor. It takes a second
 // or so (udevadm, /proc).
-DoctorReport examineConnection(Tolvane::HidApi& api, const DoctorPlaces& places,
+DoctorReport examineConnection(Tolvane::IHIDAPI& api, const DoctorPlaces& places,
                                const std::function<AnswerCheck(const std::string& path)>& probe);
 
 // The report to copy into a support request: one paragraph per finding.
 std::string doctorReportText(const DoctorReport& report);
-std::string doctorReportJson(const DoctorReport& report);
+std::string doctorReportJSON(const DoctorReport& report);
 
 // The rule file's name and text, as the project installs it.
 extern const char* const udevRuleName;

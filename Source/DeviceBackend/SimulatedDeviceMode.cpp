@@ -9,6 +9,9 @@
 #include <string>
 #include <unistd.h>
 
+namespace Lowrig
+{
+
 namespace
 {
 constexpr int replyLatencyMs = 1;
@@ -33,7 +36,7 @@ bool parseVersionPart(const char*& text, uint8_t& part)
     return true;
 }
 
-bool parseDspVersion(const std::string& text, Simulation::FirmwareVersion& version)
+bool parseDSPVersion(const std::string& text, Simulation::FirmwareVersion& version)
 {
     const char* cursor = text.c_str();
     Simulation::FirmwareVersion parsed;
@@ -86,7 +89,7 @@ void applyOption(const std::string& option, Simulation::SimulatedLowrigConfig& c
 {
     unsigned number = 0;
     if (const char* dsp = optionValue(option, "dsp"))
-        parseDspVersion(dsp, config.dspVersion);
+        parseDSPVersion(dsp, config.dspVersion);
     else if (const char* state = optionValue(option, "state"); state != nullptr && *state != '\0')
         config.stateFile = state;
     else if (const char* latency = optionValue(option, "latency");
@@ -187,3 +190,5 @@ void SimulatedDeviceBackend::timerCallback()
             device->attach(bus);
     }
 }
+
+} // namespace Lowrig

@@ -1,12 +1,15 @@
 #pragma once
 
-#include "DeviceBackend/HidBackend.h"
+#include "DeviceBackend/HIDBackend.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
 #include <juce_events/juce_events.h>
 
 #include <memory>
 #include <vector>
+
+namespace Lowrig
+{
 
 // The editor without hardware: the device manager works over a simulated bus on which simulated
 // Lowrig devices appear shortly after start-up (LOWRIG_SIMULATED_DEVICE asks for them).
@@ -32,7 +35,7 @@ int simulatedDeviceCount(const char* value);
 // config.path + "-2", "-3", ..., as config says but without its state file. start schedules their
 // arrival attachDelayMs later (on the GUI thread, through a JUCE timer), or attaches them at once
 // when attachDelayMs is 0, which needs no message loop; nothing of the real hidapi is used.
-class SimulatedDeviceBackend final : public HidBackend, private juce::Timer
+class SimulatedDeviceBackend final : public IHIDBackend, private juce::Timer
 {
 public:
     explicit SimulatedDeviceBackend(Simulation::SimulatedLowrigConfig config, int attachDelayMs = 500,
@@ -41,15 +44,17 @@ public:
 
     void start() override;
     void stop() override;
-    Tolvane::HidApi& api() override { return bus; }
+    Tolvane::IHIDAPI& api() override { return bus; }
     bool isSimulated() const override { return true; }
 
 private:
     void timerCallback() override;
 
     // Declared first: the devices must go before the bus they are attached to.
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     std::vector<std::unique_ptr<Simulation::SimulatedLowrigDevice>> devices;
     const int attachDelayMs;
     bool attached = false;
 };
+
+} // namespace Lowrig

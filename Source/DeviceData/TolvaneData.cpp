@@ -1,6 +1,6 @@
 #include "DeviceData/TolvaneData.h"
 
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 #include "DeviceData/ByteOrder.h"
 
 #include <algorithm>

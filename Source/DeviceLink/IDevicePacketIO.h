@@ -23,10 +23,10 @@ public:
     // thread calling setHandler), always with the transport's handler lock held: a handler may call
     // sendPacket of the same transport from inside these callbacks (a device's request answered
     // from the reader), but not setHandler.
-    class Handler
+    class IHandler
     {
     public:
-        virtual ~Handler() = default;
+        virtual ~IHandler() = default;
         virtual void stateChanged(unsigned state) = 0;
         // The bytes are valid only during the call.
         virtual void packetReceived(const uint8_t* data, size_t length) = 0;
@@ -34,7 +34,7 @@ public:
 
     virtual ~IDevicePacketIO() = default;
     // Installs handler (not owned, may be null) and reports the current state to it at once.
-    virtual Result setHandler(Handler* handler) = 0;
+    virtual Result setHandler(IHandler* handler) = 0;
     // Sends one packet of length bytes; any thread.
     virtual Result sendPacket(const uint8_t* data, size_t length) = 0;
     // Called by the protocol after it detected a protocol error.

@@ -44,7 +44,7 @@ void TolvaneUSBPacketIO::stop()
     readerThread.join();
 }
 
-Result TolvaneUSBPacketIO::setHandler(Handler* newHandler)
+Result TolvaneUSBPacketIO::setHandler(IHandler* newHandler)
 {
     std::lock_guard<std::mutex> guard(lock);
     handler = newHandler;

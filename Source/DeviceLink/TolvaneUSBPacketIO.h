@@ -13,7 +13,7 @@ namespace Tolvane
 
 // Packets of up to 64 bytes as HID reports over one open device, with a reader thread of its own.
 // Created and destroyed on the GUI thread; sendPacket from any thread, the handler's callbacks
-// included. The handler's callbacks run with the handler lock held (see IDevicePacketIO::Handler);
+// included. The handler's callbacks run with the handler lock held (see IDevicePacketIO::IHandler);
 // writes are serialised by a lock of their own, taken after it.
 class TolvaneUSBPacketIO final : public IDevicePacketIO
 {
@@ -40,7 +40,7 @@ public:
     // True once a read failed: the reader has ended for good. Any thread.
     bool hasFailed() const { return failed; }
 
-    Result setHandler(Handler* handler) override;
+    Result setHandler(IHandler* handler) override;
     // Fails with "Packet too large", "hid_write failed with %d" or "hid_write incomplete".
     Result sendPacket(const uint8_t* data, size_t length) override;
     Result reset() override;
@@ -58,7 +58,7 @@ private:
     std::thread readerThread;
     std::atomic<bool> running{false};
     std::atomic<bool> failed{false};
-    Handler* handler = nullptr;
+    IHandler* handler = nullptr;
     unsigned state = Disconnected;
 };
 

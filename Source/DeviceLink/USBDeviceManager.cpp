@@ -12,7 +12,7 @@ namespace Tolvane
 namespace
 {
 // hidapi's texts are wide; the log is UTF-8. Invalid code points become '?'.
-std::string toUtf8(const wchar_t* text)
+std::string toUTF8(const wchar_t* text)
 {
     std::string out;
     for (; text != nullptr && *text != 0; ++text)
@@ -45,10 +45,10 @@ std::string toUtf8(const wchar_t* text)
 }
 } // namespace
 
-USBDeviceManager::HIDDevice::HIDDevice(HidApi& hidApi, hid_device* openHandle, std::string devicePath,
+USBDeviceManager::HIDDevice::HIDDevice(IHIDAPI& hidAPI, hid_device* openHandle, std::string devicePath,
                                        uint16_t vendor, uint16_t product,
                                        std::unique_ptr<DeviceLock> heldLock)
-    : hid(hidApi), handle(openHandle), path(std::move(devicePath)), vendorID(vendor), productID(product),
+    : hid(hidAPI), handle(openHandle), path(std::move(devicePath)), vendorID(vendor), productID(product),
       deviceLock(std::move(heldLock))
 {
 }
@@ -107,8 +107,8 @@ bool USBDeviceManager::HIDDevice::isClosed()
     return handle.load() == nullptr;
 }
 
-USBDeviceManager::USBDeviceManager(Handler* deviceHandler, std::vector<uint32_t> accepted, HidApi& hidApi)
-    : handler(deviceHandler), hid(hidApi)
+USBDeviceManager::USBDeviceManager(IHandler* deviceHandler, std::vector<uint32_t> accepted, IHIDAPI& hidAPI)
+    : handler(deviceHandler), hid(hidAPI)
 {
     for (uint32_t word : accepted)
         acceptedIDs.push_back({static_cast<uint16_t>(word & 0xFFFFu), static_cast<uint16_t>(word >> 16)});
@@ -151,7 +151,7 @@ void USBDeviceManager::setPathFilter(std::function<bool(const std::string&)> wan
 
 void USBDeviceManager::noteFailedOpen(const char* path, std::vector<UnopenedDevice>& failedNow)
 {
-    UnopenedDevice failure{path, toUtf8(hid.error(nullptr)), hid.deniesAccess(path)};
+    UnopenedDevice failure{path, toUTF8(hid.error(nullptr)), hid.deniesAccess(path)};
     const bool knownBefore = std::any_of(unopened.begin(), unopened.end(),
                                          [path](const UnopenedDevice& known) { return known.path == path; });
     if (!knownBefore)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeviceLink/DeviceLock.h"
-#include "DeviceLink/HidApi.h"
+#include "DeviceLink/HIDAPI.h"
 #include "DeviceLink/IUSBHIDDevice.h"
 
 #include <atomic>
@@ -36,10 +36,10 @@ struct AttachedDevice
 class USBDeviceManager
 {
 public:
-    class Handler
+    class IHandler
     {
     public:
-        virtual ~Handler() = default;
+        virtual ~IHandler() = default;
         // A device was opened. It stays valid until the scan that deletes it or until the manager
         // is destroyed.
         virtual void deviceAdded(IUSBHIDDevice* device) = 0;
@@ -54,7 +54,7 @@ public:
     {
     public:
         // lock (may be null) is held until the device is closed.
-        HIDDevice(HidApi& hid, hid_device* handle, std::string path, uint16_t vendorID, uint16_t productID,
+        HIDDevice(IHIDAPI& hid, hid_device* handle, std::string path, uint16_t vendorID, uint16_t productID,
                   std::unique_ptr<DeviceLock> lock = nullptr);
         ~HIDDevice() override;
         HIDDevice(const HIDDevice&) = delete;
@@ -75,7 +75,7 @@ public:
         bool isClosed();
 
     private:
-        HidApi& hid;
+        IHIDAPI& hid;
         std::mutex lock;
         std::atomic<hid_device*> handle;
         const std::string path;
@@ -101,7 +101,7 @@ public:
     };
 
     // handler is borrowed and may be null. Opens nothing.
-    USBDeviceManager(Handler* handler, std::vector<uint32_t> acceptedIDs, HidApi& hid = systemHidApi());
+    USBDeviceManager(IHandler* handler, std::vector<uint32_t> acceptedIDs, IHIDAPI& hid = systemHIDAPI());
     // Closes and deletes every held device; calls no handler operation.
     ~USBDeviceManager();
     USBDeviceManager(const USBDeviceManager&) = delete;
@@ -127,9 +127,9 @@ private:
     // Records why path did not open, logging it unless the previous scan already had.
     void noteFailedOpen(const char* path, std::vector<UnopenedDevice>& failedNow);
 
-    Handler* const handler;
+    IHandler* const handler;
     std::vector<USBDeviceID> acceptedIDs;
-    HidApi& hid;
+    IHIDAPI& hid;
     std::vector<std::unique_ptr<HIDDevice>> devices;
     std::vector<UnopenedDevice> unopened;
     std::function<bool(const std::string&)> pathFilter;

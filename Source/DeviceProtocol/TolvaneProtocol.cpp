@@ -40,7 +40,7 @@ TolvaneProtocol::~TolvaneProtocol()
     io->setHandler(nullptr);
 }
 
-Result TolvaneProtocol::setHandler(Handler* newHandler)
+Result TolvaneProtocol::setHandler(IHandler* newHandler)
 {
     std::lock_guard<std::mutex> guard(lock);
     handler = newHandler;
@@ -121,7 +121,7 @@ void TolvaneProtocol::packetReceived(const uint8_t* data, size_t length)
     bool consumed = false;
     bool acknowledge = false;
     bool strayInTransfer = false;
-    Handler* target = nullptr;
+    IHandler* target = nullptr;
     {
         std::lock_guard<std::mutex> guard(lock);
         consumed = offerReadStepLocked(data, acknowledge);

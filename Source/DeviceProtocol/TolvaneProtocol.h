@@ -29,20 +29,20 @@ struct ProtocolTimeouts
 // request/acknowledge transactions, block transfers and the device commands.
 //
 // Threads: construction, destruction and setHandler on the GUI thread; commands on one worker
-// thread (never on the transport's reader thread, nor inside a Handler callback, as they wait
+// thread (never on the transport's reader thread, nor inside an IHandler callback, as they wait
 // for replies that only that thread delivers); stateChanged and packetReceived on the
 // transport's reader thread, which also acknowledges the chunks of a read transfer. Lock order:
 // commandLock, the transport's handler lock, lock, the transport's write lock; lock is never held
 // while sending.
-class TolvaneProtocol : public IDevicePacketIO::Handler
+class TolvaneProtocol : public IDevicePacketIO::IHandler
 {
 public:
     // Unsolicited messages and link-state changes, called on the transport's reader thread.
     // Callbacks must return quickly and must not call protocol commands.
-    class Handler
+    class IHandler
     {
     public:
-        virtual ~Handler() = default;
+        virtual ~IHandler() = default;
         virtual void parameterChanged(uint16_t address, const float& value) = 0;
         // Called with the protocol's lock held.
         virtual void connectionStateChanged(int state) = 0;
@@ -92,7 +92,7 @@ public:
     TolvaneProtocol& operator=(const TolvaneProtocol&) = delete;
 
     // handler is borrowed, may be null. Always succeeds.
-    Result setHandler(Handler* handler);
+    Result setHandler(IHandler* handler);
     // A failure of an exchange (a bad packet, a refused or unanswered message) becomes Connected;
     // a failure the transport reported stays, as does any other state. Nothing is notified.
     void clearError();
@@ -145,7 +145,7 @@ public:
     Result sendFirmwareForSingleDSP(unsigned dsp, const uint8_t* data, size_t size,
                                     const ProgressFunction& progress);
 
-    // IDevicePacketIO::Handler, on the transport's reader thread.
+    // IDevicePacketIO::IHandler, on the transport's reader thread.
     void stateChanged(unsigned state) override;
     void packetReceived(const uint8_t* data, size_t length) override;
 
@@ -198,7 +198,7 @@ private:
     mutable std::condition_variable stateSignal;
     IDevicePacketIO* io;
     std::vector<Listener> listeners;
-    Handler* handler = nullptr;
+    IHandler* handler = nullptr;
     int state = Connected;
     // The transport reported the failure: only a new transport ends it.
     bool transportFailed = false;

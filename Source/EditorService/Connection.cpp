@@ -2,6 +2,9 @@
 
 #include "DeviceProtocol/TolvaneMessages.h"
 
+namespace Lowrig
+{
+
 namespace
 {
 // Selects the Lowrig's form of the cabinet names.
@@ -21,3 +24,5 @@ Connection::~Connection()
     protocol.reset();
     packetIO.reset();
 }
+
+} // namespace Lowrig

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+namespace Lowrig
+{
+
 // Everything that exists for the one device in use: the packet transport over the device and the
 // protocol over the transport. Built and destroyed on the GUI thread.
 struct Connection
@@ -25,3 +28,5 @@ struct Connection
     std::unique_ptr<Tolvane::TolvaneUSBPacketIO> packetIO;
     std::unique_ptr<Tolvane::TolvaneProtocol> protocol;
 };
+
+} // namespace Lowrig

@@ -13,11 +13,11 @@ const std::vector<uint32_t>& lowrigDeviceIDs()
     return ids;
 }
 
-DeviceConnectionPolicy::DeviceConnectionPolicy(LowrigEditorService& editorService, Tolvane::HidApi& hid,
+DeviceConnectionPolicy::DeviceConnectionPolicy(LowrigEditorService& editorService, Tolvane::IHIDAPI& hid,
                                                ConnectionOptions connectionOptions)
     : service(editorService), options(connectionOptions),
       deviceManager(std::make_unique<Tolvane::USBDeviceManager>(
-          static_cast<Tolvane::USBDeviceManager::Handler*>(this), lowrigDeviceIDs(), hid)),
+          static_cast<Tolvane::USBDeviceManager::IHandler*>(this), lowrigDeviceIDs(), hid)),
       backoff(std::chrono::milliseconds(options.firstRetryMs), std::chrono::milliseconds(options.maxRetryMs))
 {
     deviceManager->setPathFilter([this](const std::string& path) { return wanted(path); });

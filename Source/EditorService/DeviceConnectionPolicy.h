@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceLink/HidApi.h"
+#include "DeviceLink/HIDAPI.h"
 #include "DeviceLink/USBDeviceManager.h"
 #include "EditorService/Connection.h"
 #include "EditorService/LowrigEditorService.h"
@@ -50,10 +50,10 @@ struct ConnectionOptions
 //
 // Owns the device manager and the connection; borrows the service, which must be disconnected
 // before it goes if the policy outlives it. Everything here runs on the GUI thread.
-class DeviceConnectionPolicy : private Tolvane::USBDeviceManager::Handler
+class DeviceConnectionPolicy : private Tolvane::USBDeviceManager::IHandler
 {
 public:
-    DeviceConnectionPolicy(LowrigEditorService& service, Tolvane::HidApi& hid,
+    DeviceConnectionPolicy(LowrigEditorService& service, Tolvane::IHIDAPI& hid,
                            ConnectionOptions options = {});
     // Destroys the connection, then the manager (which closes every device); calls no service
     // operation.

@@ -13,7 +13,7 @@ class ServiceCore;
 // What the device tells the service unasked, as the protocol's handler: a control turned on the
 // device reaches the copy and the listeners; a failed link is a communication error, except while a
 // firmware update waits for the device. The transport's reader thread calls it.
-class DeviceReports : public Tolvane::TolvaneProtocol::Handler
+class DeviceReports : public Tolvane::TolvaneProtocol::IHandler
 {
 public:
     explicit DeviceReports(ServiceCore& core);

@@ -136,7 +136,7 @@ bool RefreshJob::meetsMinimumVersion(const FirmwareVersionInfo& version) const
     const uint32_t dsp =
         bigEndianWord(version.dspMajor, version.dspMinor, version.dspPatch, version.reserved2);
     return !isBelowMinimum(system, bigEndianWord(core.config.minSystemVersion)) &&
-           !isBelowMinimum(dsp, bigEndianWord(core.config.minDspVersion));
+           !isBelowMinimum(dsp, bigEndianWord(core.config.minDSPVersion));
 }
 
 } // namespace Lowrig

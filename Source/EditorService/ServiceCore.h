@@ -2,11 +2,11 @@
 
 #include "Core/FunctionRef.h"
 #include "Core/Result.h"
+#include "Core/TaskQueue.h"
 #include "EditorService/DeviceCopy.h"
 #include "EditorService/LowrigParamMap.h"
 #include "EditorService/ServiceListeners.h"
 #include "EditorService/ServiceTypes.h"
-#include "EditorService/TaskQueue.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -21,7 +21,7 @@ struct ServiceConfig
 {
     // major, minor, patch, 0; all zero means no minimum.
     std::array<uint8_t, 4> minSystemVersion{};
-    std::array<uint8_t, 4> minDspVersion{};
+    std::array<uint8_t, 4> minDSPVersion{};
 
     int settleMs = 3000;        // wait after a device was attached, before the version query
     int reconnectPollMs = 500;  // interval of the checks for the device's return after a firmware update

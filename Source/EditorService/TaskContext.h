@@ -2,8 +2,8 @@
 
 #include "Core/FunctionRef.h"
 #include "Core/Result.h"
+#include "Core/TaskQueue.h"
 #include "EditorService/ServiceCore.h"
-#include "EditorService/TaskQueue.h"
 
 #include <cstdint>
 

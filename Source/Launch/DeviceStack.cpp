@@ -5,7 +5,7 @@
 namespace Lowrig
 {
 
-DeviceStack::DeviceStack(std::unique_ptr<HidBackend> hidBackend) : backend(std::move(hidBackend))
+DeviceStack::DeviceStack(std::unique_ptr<Lowrig::IHIDBackend> hidBackend) : backend(std::move(hidBackend))
 {
     backend->start();
 }
@@ -42,13 +42,13 @@ void DeviceStack::end()
     connections.reset();
 }
 
-std::unique_ptr<HidBackend> makeHidBackend(const LaunchOptions& options, int attachDelayMs)
+std::unique_ptr<Lowrig::IHIDBackend> makeHIDBackend(const LaunchOptions& options, int attachDelayMs)
 {
     if (!options.simulatedDevice)
-        return makeSystemHidBackend();
+        return Lowrig::makeSystemHIDBackend();
     const char* value = options.simulatedDevice->c_str();
-    return std::make_unique<SimulatedDeviceBackend>(simulatedDeviceConfig(value), attachDelayMs,
-                                                    simulatedDeviceCount(value));
+    return std::make_unique<Lowrig::SimulatedDeviceBackend>(
+        Lowrig::simulatedDeviceConfig(value), attachDelayMs, Lowrig::simulatedDeviceCount(value));
 }
 
 } // namespace Lowrig

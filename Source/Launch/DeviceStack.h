@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceBackend/HidBackend.h"
+#include "DeviceBackend/HIDBackend.h"
 #include "EditorService/DeviceConnectionPolicy.h"
 #include "EditorService/LowrigEditorService.h"
 #include "Launch/LaunchOptions.h"
@@ -29,7 +29,7 @@ struct DeviceTimings
 class DeviceStack
 {
 public:
-    explicit DeviceStack(std::unique_ptr<HidBackend> backend);
+    explicit DeviceStack(std::unique_ptr<Lowrig::IHIDBackend> backend);
     ~DeviceStack();
     DeviceStack(const DeviceStack&) = delete;
     DeviceStack& operator=(const DeviceStack&) = delete;
@@ -46,13 +46,13 @@ public:
     // Stops the work, then destroys the service and the policy (the device is closed).
     void end();
 
-    HidBackend& getBackend() const { return *backend; }
+    Lowrig::IHIDBackend& getBackend() const { return *backend; }
     // Null before begin and after end.
     LowrigEditorService* getService() const { return service.get(); }
     DeviceConnectionPolicy* getConnections() const { return connections.get(); }
 
 private:
-    const std::unique_ptr<HidBackend> backend;
+    const std::unique_ptr<Lowrig::IHIDBackend> backend;
     std::unique_ptr<LowrigEditorService> service;
     // Made after the service, which it borrows, and gone after it.
     std::unique_ptr<DeviceConnectionPolicy> connections;
@@ -60,6 +60,6 @@ private:
 
 // The simulated device that options.simulatedDevice asks for (its devices arriving attachDelayMs
 // after the backend starts), or the real hidapi when it is unset.
-std::unique_ptr<HidBackend> makeHidBackend(const LaunchOptions& options, int attachDelayMs);
+std::unique_ptr<Lowrig::IHIDBackend> makeHIDBackend(const LaunchOptions& options, int attachDelayMs);
 
 } // namespace Lowrig

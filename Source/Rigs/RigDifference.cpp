@@ -1,6 +1,6 @@
 #include "Rigs/RigDifference.h"
 
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 #include "EditorService/LowrigParamMap.h"
 #include "EditorService/ParameterText.h"
 

@@ -1,6 +1,6 @@
 #include "Rigs/RigFileNames.h"
 
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 
 #include <juce_core/juce_core.h>
 
@@ -62,7 +62,7 @@ std::string rigFileName(const std::string& name)
     size_t offset = 0;
     while (offset < name.size())
     {
-        const Tolvane::Utf8Step step = Tolvane::utf8StepAt(name, offset);
+        const Tolvane::UTF8Step step = Tolvane::utf8StepAt(name, offset);
         std::string piece;
         for (size_t i = 0; i < step.length; ++i)
         {
@@ -123,7 +123,7 @@ bool isRigFileName(const std::string& text)
 {
     if (text.size() <= extensionLength || text.size() > linuxNameLimit || !endsWithExtension(text))
         return false;
-    if (text[0] == '.' || !Tolvane::isUtf8(text))
+    if (text[0] == '.' || !Tolvane::isUTF8(text))
         return false;
     return text.find('/') == std::string::npos && text.find('\0') == std::string::npos;
 }

@@ -2,7 +2,7 @@
 
 #include "Bundles/BackupArchive.h"
 #include "Bundles/FileReplacement.h"
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 #include "Rigs/RigFileNames.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ juce::String comparableName(const std::string& name)
     text.preallocateBytes(name.size() + 1);
     for (size_t offset = 0; offset < name.size();)
     {
-        const Utf8Step step = utf8StepAt(name, offset);
+        const UTF8Step step = utf8StepAt(name, offset);
         const auto letter = static_cast<wint_t>(step.codePoint);
         text += static_cast<juce::juce_wchar>(utf8Locale != nullptr ? towlower_l(letter, utf8Locale)
                                                                     : towlower(letter));

@@ -2,7 +2,7 @@
 
 #include "Bundles/JuceText.h"
 #include "Core/Result.h"
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 
 namespace
 {
@@ -48,7 +48,7 @@ void ScriptedFileDialogs::timerCallback()
     if (!answered.empty() && answered.back() == '\r')
         answered.remove_suffix(1);
     const juce::String line =
-        Tolvane::isUtf8(answered) ? Lowrig::juceText(answered, "File dialog answer") : juce::String();
+        Tolvane::isUTF8(answered) ? Lowrig::juceText(answered, "File dialog answer") : juce::String();
 
     stopTimer();
     const auto answer = std::move(pending);
@@ -58,12 +58,12 @@ void ScriptedFileDialogs::timerCallback()
     (*answer)(file);
 }
 
-std::unique_ptr<FileDialogs> chooseFileDialogs(const std::optional<std::string>& answers, bool simulated)
+std::unique_ptr<IFileDialogs> chooseFileDialogs(const std::optional<std::string>& answers, bool simulated)
 {
     if (!answers)
         return std::make_unique<SystemFileDialogs>();
     const juce::String path =
-        Tolvane::isUtf8(*answers) ? Lowrig::juceText(*answers, "LOWRIG_DIALOG_ANSWERS") : juce::String();
+        Tolvane::isUTF8(*answers) ? Lowrig::juceText(*answers, "LOWRIG_DIALOG_ANSWERS") : juce::String();
     if (!simulated || !juce::File::isAbsolutePath(path))
     {
         Tolvane::logMessage(Tolvane::Warning,

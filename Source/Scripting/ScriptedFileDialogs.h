@@ -12,7 +12,7 @@
 // simulated device from a script: each dialog waits until the file holds a line, takes the first
 // one away and answers with it (an empty line cancels). Every dialog and answer is logged, with its
 // title, patterns and starting point. GUI thread.
-class ScriptedFileDialogs final : public FileDialogs, private juce::Timer
+class ScriptedFileDialogs final : public IFileDialogs, private juce::Timer
 {
 public:
     explicit ScriptedFileDialogs(const juce::File& answers);
@@ -31,4 +31,4 @@ private:
 
 // The dialogs the editor uses: scripted ones when answers (LOWRIG_DIALOG_ANSWERS) names a file by
 // its absolute path and the simulated device runs (simulated true), the system's otherwise.
-std::unique_ptr<FileDialogs> chooseFileDialogs(const std::optional<std::string>& answers, bool simulated);
+std::unique_ptr<IFileDialogs> chooseFileDialogs(const std::optional<std::string>& answers, bool simulated);

@@ -12,7 +12,7 @@ namespace
 {
 constexpr uint8_t magic[4] = {'L', 'R', 'D', 'F'};
 
-std::array<uint32_t, 256> makeCrcTable()
+std::array<uint32_t, 256> makeCRCTable()
 {
     std::array<uint32_t, 256> table{};
     for (uint32_t i = 0; i < 256; ++i)
@@ -34,13 +34,13 @@ bool readDeviceFirmwareHeader(const uint8_t* data, size_t size, DeviceFirmwareHe
     header.dspMinor = data[5];
     header.dspPatch = data[6];
     header.payloadLength = Wire::getU32(data + 8);
-    header.payloadCrc = Wire::getU32(data + 12);
+    header.payloadCRC = Wire::getU32(data + 12);
     return true;
 }
 
 uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc)
 {
-    static const std::array<uint32_t, 256> table = makeCrcTable();
+    static const std::array<uint32_t, 256> table = makeCRCTable();
     uint32_t c = crc ^ 0xFFFFFFFFu;
     for (size_t i = 0; i < size; ++i)
         c = table[(c ^ data[i]) & 0xFFu] ^ (c >> 8);

@@ -21,7 +21,7 @@ struct DeviceFirmwareHeader
     uint8_t dspMinor = 0;
     uint8_t dspPatch = 0;
     uint32_t payloadLength = 0;
-    uint32_t payloadCrc = 0;
+    uint32_t payloadCRC = 0;
 };
 
 // Reads the header from the first size bytes of data. Returns false when fewer than 16 bytes

@@ -39,7 +39,7 @@ struct Reply
 };
 } // namespace
 
-class SimulatedLowrigDevice::Core : public DeviceSide, public std::enable_shared_from_this<Core>
+class SimulatedLowrigDevice::Core : public IDeviceSide, public std::enable_shared_from_this<Core>
 {
 public:
     explicit Core(SimulatedLowrigConfig configuration)
@@ -53,7 +53,7 @@ public:
             faults.push_back(Fault{transferStart, config.refusedWrite, FaultAction::Nack, 0, true});
     }
 
-    void outputReport(SimulatedHidBus& busOfReport, DeviceId device, const uint8_t* report,
+    void outputReport(SimulatedHIDBus& busOfReport, DeviceID device, const uint8_t* report,
                       size_t length) override
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -117,7 +117,7 @@ public:
             if (wake.wait_for(guard, std::chrono::milliseconds(config.restartDelayMs),
                               [this] { return stopping; }))
                 return;
-            memory.dspVersion = pendingDsp;
+            memory.dspVersion = pendingDSP;
             saveMemory();
             ++restarts;
             restartPending = false;
@@ -133,7 +133,7 @@ public:
         wake.notify_all();
     }
 
-    DeviceId attachTo(SimulatedHidBus& target)
+    DeviceID attachTo(SimulatedHIDBus& target)
     {
         std::lock_guard<std::mutex> guard(mutex);
         bus = &target;
@@ -141,7 +141,7 @@ public:
         return id;
     }
 
-    DeviceId reattach()
+    DeviceID reattach()
     {
         std::lock_guard<std::mutex> guard(mutex);
         if (bus != nullptr && id < 0)
@@ -158,7 +158,7 @@ public:
         leaveBus();
     }
 
-    DeviceId currentId() const
+    DeviceID currentId() const
     {
         std::lock_guard<std::mutex> guard(mutex);
         return id;
@@ -351,7 +351,7 @@ private:
     {
         path = attachCount == 0 ? config.path : config.path + "#" + std::to_string(attachCount);
         ++attachCount;
-        id = bus->attach(config.vendorId, config.productId, path, shared_from_this());
+        id = bus->attach(config.vendorID, config.productId, path, shared_from_this());
         if (readsFail)
             bus->setReadFails(id, true);
     }
@@ -686,7 +686,7 @@ private:
         }
         mode = Mode::ReceivingFirmware;
         firmwareReceived = 0;
-        firmwareCrc = 0;
+        firmwareCRC = 0;
         reply.set(ack);
     }
 
@@ -719,7 +719,7 @@ private:
                 refuse(reply);
                 return false;
             }
-            firmwareCrc = crc32(payload + used, rest, firmwareCrc);
+            firmwareCRC = crc32(payload + used, rest, firmwareCRC);
             firmwareReceived += rest;
         }
         const bool complete = firmwareReceived >= deviceFirmwareHeaderSize &&
@@ -729,12 +729,12 @@ private:
             reply.set(ack);
             return false;
         }
-        if (firmwareCrc != firmwareHeader.payloadCrc)
+        if (firmwareCRC != firmwareHeader.payloadCRC)
         {
             refuse(reply);
             return false;
         }
-        pendingDsp =
+        pendingDSP =
             FirmwareVersion{firmwareHeader.dspMajor, firmwareHeader.dspMinor, firmwareHeader.dspPatch};
         reply.set(ack);
         return true;
@@ -743,8 +743,8 @@ private:
     mutable std::mutex mutex;
     std::condition_variable wake;
     SimulatedLowrigConfig config;
-    SimulatedHidBus* bus = nullptr;
-    DeviceId id = -1;
+    SimulatedHIDBus* bus = nullptr;
+    DeviceID id = -1;
     std::string path;
     int attachCount = 0;
     bool readsFail = false;
@@ -769,8 +769,8 @@ private:
     uint8_t firmwareHeaderBytes[deviceFirmwareHeaderSize] = {};
     DeviceFirmwareHeader firmwareHeader;
     size_t firmwareReceived = 0;
-    uint32_t firmwareCrc = 0;
-    FirmwareVersion pendingDsp;
+    uint32_t firmwareCRC = 0;
+    FirmwareVersion pendingDSP;
     bool restartPending = false;
     bool stopping = false;
 };
@@ -788,12 +788,12 @@ SimulatedLowrigDevice::~SimulatedLowrigDevice()
     core->detach();
 }
 
-DeviceId SimulatedLowrigDevice::attach(SimulatedHidBus& bus)
+DeviceID SimulatedLowrigDevice::attach(SimulatedHIDBus& bus)
 {
     return core->attachTo(bus);
 }
 
-DeviceId SimulatedLowrigDevice::reattach()
+DeviceID SimulatedLowrigDevice::reattach()
 {
     return core->reattach();
 }
@@ -803,7 +803,7 @@ void SimulatedLowrigDevice::detach()
     core->detach();
 }
 
-DeviceId SimulatedLowrigDevice::currentDeviceId() const
+DeviceID SimulatedLowrigDevice::currentDeviceID() const
 {
     return core->currentId();
 }

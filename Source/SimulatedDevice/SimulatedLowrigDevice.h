@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SimulatedDevice/DeviceMemory.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 
 #include <array>
 #include <cstdint>
@@ -36,7 +36,7 @@ struct SimulatedLowrigConfig
     std::string stateFile;
     // Sent as byte 7 of the version reply when set (any value, so that odd ones can be tried).
     std::optional<uint8_t> subtype;
-    uint16_t vendorId = 0x04D8;
+    uint16_t vendorID = 0x04D8;
     uint16_t productId = 0x003F;
     // Path of the first attachment; each restart attaches under path + "#<restart count>".
     std::string path = "sim:lowrig";
@@ -92,14 +92,14 @@ public:
     SimulatedLowrigDevice(const SimulatedLowrigDevice&) = delete;
     SimulatedLowrigDevice& operator=(const SimulatedLowrigDevice&) = delete;
 
-    // Attaches to bus under the configured path; returns the DeviceId. Call once.
-    DeviceId attach(SimulatedHidBus& bus);
+    // Attaches to bus under the configured path; returns the DeviceID. Call once.
+    DeviceID attach(SimulatedHIDBus& bus);
     // Attaches again under a new path after a Detach fault or detach(); returns the new id.
-    DeviceId reattach();
+    DeviceID reattach();
     // Leaves the bus now.
     void detach();
     // The id of the current attachment, or -1 while off the bus.
-    DeviceId currentDeviceId() const;
+    DeviceID currentDeviceID() const;
     std::string currentPath() const;
 
     // State, as the device holds it.

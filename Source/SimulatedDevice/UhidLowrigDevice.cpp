@@ -23,7 +23,7 @@ constexpr size_t largestReport = 4096;
 class UhidLowrigDevice::Attachment
 {
 public:
-    Attachment(SimulatedHidBus& busToUse, UhidTransport& kernel, DeviceId id, const std::string& path)
+    Attachment(SimulatedHIDBus& busToUse, UhidTransport& kernel, DeviceID id, const std::string& path)
         : bus(busToUse), transport(kernel), deviceId(id), handle(bus.openPath(path.c_str()))
     {
         if (::pipe2(departed, O_CLOEXEC) != 0)
@@ -49,9 +49,9 @@ public:
     Attachment& operator=(const Attachment&) = delete;
 
     bool isOpen() const { return handle != nullptr && departed[0] >= 0; }
-    DeviceId id() const { return deviceId; }
+    DeviceID id() const { return deviceId; }
     // Readable once the device has left the bus.
-    int departureFd() const { return departed[0]; }
+    int departureFD() const { return departed[0]; }
 
     void output(const std::vector<uint8_t>& report)
     {
@@ -76,9 +76,9 @@ private:
             return;
     }
 
-    SimulatedHidBus& bus;
+    SimulatedHIDBus& bus;
     UhidTransport& transport;
-    const DeviceId deviceId;
+    const DeviceID deviceId;
     hid_device* const handle;
     int departed[2] = {-1, -1};
     std::thread forwarder;
@@ -86,7 +86,7 @@ private:
 
 UhidLowrigDevice::UhidLowrigDevice(SimulatedLowrigConfig config, std::string uniqueId,
                                    std::function<void(const std::string& node)> onNode)
-    : vendorId(config.vendorId), productId(config.productId), device(std::move(config)),
+    : vendorID(config.vendorID), productId(config.productId), device(std::move(config)),
       uniq(std::move(uniqueId)), nodeReady(std::move(onNode))
 {
 }
@@ -98,14 +98,14 @@ UhidTransport::OpenResult UhidLowrigDevice::open(const std::string& uhidPath)
     return transport.open(uhidPath);
 }
 
-bool UhidLowrigDevice::run(int stopFd)
+bool UhidLowrigDevice::run(int stopFD)
 {
     device.attach(bus);
     std::unique_ptr<Attachment> attachment;
     bool nodeFound = false;
     for (;;)
     {
-        const DeviceId current = device.currentDeviceId();
+        const DeviceID current = device.currentDeviceID();
         if (attachment != nullptr && attachment->id() != current)
         {
             transport.destroy();
@@ -114,7 +114,7 @@ bool UhidLowrigDevice::run(int stopFd)
         if (attachment == nullptr && current >= 0)
         {
             attachment = std::make_unique<Attachment>(bus, transport, current, device.currentPath());
-            if (!attachment->isOpen() || !transport.create({vendorId, productId, "Lowrig (virtual)", uniq}))
+            if (!attachment->isOpen() || !transport.create({vendorID, productId, "Lowrig (virtual)", uniq}))
                 return false;
             nodeFound = false;
         }
@@ -126,9 +126,9 @@ bool UhidLowrigDevice::run(int stopFd)
                 nodeReady(node);
         }
         const bool looksAgain = attachment == nullptr || !nodeFound;
-        pollfd waits[3] = {{transport.eventFd(), POLLIN, 0},
-                           {stopFd, POLLIN, 0},
-                           {attachment != nullptr ? attachment->departureFd() : -1, POLLIN, 0}};
+        pollfd waits[3] = {{transport.eventFD(), POLLIN, 0},
+                           {stopFD, POLLIN, 0},
+                           {attachment != nullptr ? attachment->departureFD() : -1, POLLIN, 0}};
         if (::poll(waits, 3, looksAgain ? lookAgainMs : -1) < 0 && errno != EINTR)
             return false;
         if ((waits[1].revents & POLLIN) != 0)
@@ -136,7 +136,7 @@ bool UhidLowrigDevice::run(int stopFd)
         if ((waits[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
             return false;
         // The forwarder ends when the device leaves the bus, and then the device knows it is off.
-        if ((waits[2].revents & POLLIN) != 0 && device.currentDeviceId() == attachment->id())
+        if ((waits[2].revents & POLLIN) != 0 && device.currentDeviceID() == attachment->id())
             return false;
         if ((waits[0].revents & POLLIN) == 0)
             continue;

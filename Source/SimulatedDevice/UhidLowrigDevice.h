@@ -14,7 +14,7 @@ namespace Simulation
 // A firmware restart removes the kernel's device and makes it again when the simulated device is
 // back, under whatever hidraw node the kernel then gives.
 //
-// Threads: run() on one thread until a byte arrives on stopFd; it starts and joins one thread of
+// Threads: run() on one thread until a byte arrives on stopFD; it starts and joins one thread of
 // its own per attachment, which carries the device's answers to the kernel.
 class UhidLowrigDevice
 {
@@ -27,17 +27,17 @@ public:
     UhidLowrigDevice& operator=(const UhidLowrigDevice&) = delete;
 
     UhidTransport::OpenResult open(const std::string& uhidPath = "/dev/uhid");
-    // Runs the device until stopFd is readable, then removes it. Returns false when the kernel's
+    // Runs the device until stopFD is readable, then removes it. Returns false when the kernel's
     // side failed first.
-    bool run(int stopFd);
+    bool run(int stopFD);
 
 private:
     class Attachment;
 
-    const uint16_t vendorId;
+    const uint16_t vendorID;
     const uint16_t productId;
     // Declared in this order: the device leaves the bus before the bus goes.
-    SimulatedHidBus bus;
+    SimulatedHIDBus bus;
     SimulatedLowrigDevice device;
     UhidTransport transport;
     const std::string uniq;

@@ -77,7 +77,7 @@ bool UhidTransport::create(const Identity& identity)
     request.rd_size = sizeof(reportDescriptor);
     std::memcpy(request.rd_data, reportDescriptor, sizeof(reportDescriptor));
     request.bus = usbBus;
-    request.vendor = identity.vendorId;
+    request.vendor = identity.vendorID;
     request.product = identity.productId;
     created = writeEvent(&event, sizeof(event));
     return created;
@@ -148,12 +148,12 @@ UhidTransport::Event UhidTransport::readEvent()
     return result;
 }
 
-void UhidTransport::refuseReportRequest(uint32_t replyType, uint32_t requestId)
+void UhidTransport::refuseReportRequest(uint32_t replyType, uint32_t requestID)
 {
     // The two replies start alike: the request's id, then the error.
     uhid_event reply{};
     reply.type = replyType;
-    reply.u.get_report_reply.id = requestId;
+    reply.u.get_report_reply.id = requestID;
     reply.u.get_report_reply.err = EIO;
     writeEvent(&reply, sizeof(reply));
 }

@@ -26,7 +26,7 @@ public:
 
     struct Identity
     {
-        uint16_t vendorId = 0;
+        uint16_t vendorID = 0;
         uint16_t productId = 0;
         std::string name;
         // Unique per device, so that its hidraw node can be told from others' (HID_UNIQ).
@@ -64,14 +64,14 @@ public:
     // One input report (without report id) from the device to the host.
     bool sendInput(const uint8_t* data, size_t length);
     // Readable when the kernel has an event; for poll().
-    int eventFd() const { return descriptor; }
-    // The kernel's next event, once eventFd is readable. Requests for feature reports are refused
+    int eventFD() const { return descriptor; }
+    // The kernel's next event, once eventFD is readable. Requests for feature reports are refused
     // here, as the device has none.
     Event readEvent();
 
 private:
     bool writeEvent(const void* event, size_t length);
-    void refuseReportRequest(uint32_t replyType, uint32_t requestId);
+    void refuseReportRequest(uint32_t replyType, uint32_t requestID);
 
     int descriptor = -1;
     bool created = false;

@@ -35,7 +35,7 @@ private:
 // What the check's thread shares with the application's side.
 struct CheckState
 {
-    std::unique_ptr<HttpClient> http;
+    std::unique_ptr<IHTTPClient> http;
     std::string updateCheckURL;
     int timeoutMs = 0;
     // Set before the thread starts, read-only afterwards.
@@ -94,7 +94,7 @@ void AlertPresenter::presentIfAvailable()
                   { self.post([](AlertPresenter& presenter) { presenter.alert.reset(); }); }));
 }
 
-UpdateChecker::UpdateChecker(UpdateCheckSettings checkSettings, std::unique_ptr<HttpClient> http)
+UpdateChecker::UpdateChecker(UpdateCheckSettings checkSettings, std::unique_ptr<IHTTPClient> http)
     : settings(std::move(checkSettings)), state(std::make_shared<CheckState>()),
       presenter(std::make_unique<AlertPresenter>(state, juce::String(settings.supportURL)))
 {

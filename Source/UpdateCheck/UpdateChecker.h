@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateCheck/HttpClient.h"
+#include "UpdateCheck/HTTPClient.h"
 #include "UpdateCheck/UpdateCheckSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,7 +23,7 @@ class UpdateChecker
 {
 public:
     explicit UpdateChecker(UpdateCheckSettings settings,
-                           std::unique_ptr<HttpClient> http = makeCurlHttpClient());
+                           std::unique_ptr<IHTTPClient> http = makeCurlHTTPClient());
     // Never waits for the check's thread.
     ~UpdateChecker();
     UpdateChecker(const UpdateChecker&) = delete;

@@ -4,7 +4,7 @@
 #include "Bundles/SettingsFile.h"
 #include "DispatchUntil.h"
 #include "ShortTimings.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 #include "TestBusBackend.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,9 +36,9 @@ protected:
         ASSERT_TRUE(configHome.createDirectory());
         launch.configHome = configHome.getFullPathName().toStdString();
         // An application started with the shipped options asks no update server.
-        const juce::PropertiesFile::Options options = settingsOptions();
-        juce::PropertiesFile file(settingsFileLocation(options, configHome.getFullPathName().toStdString()),
-                                  options);
+        const juce::PropertiesFile::Options options = Lowrig::settingsOptions();
+        juce::PropertiesFile file(
+            Lowrig::settingsFileLocation(options, configHome.getFullPathName().toStdString()), options);
         file.setValue("checkForUpdates", false);
         ASSERT_TRUE(file.save());
     }
@@ -51,8 +51,8 @@ protected:
         configHome.deleteRecursively();
     }
 
-    void start(std::unique_ptr<HidBackend> backend, ApplicationOptions options = quickOptions(),
-               std::unique_ptr<FileDialogs> dialogs = nullptr)
+    void start(std::unique_ptr<Lowrig::IHIDBackend> backend, ApplicationOptions options = quickOptions(),
+               std::unique_ptr<IFileDialogs> dialogs = nullptr)
     {
         application = std::make_unique<LowrigEditorApplication>(launch, std::move(backend),
                                                                 std::move(dialogs), options);
@@ -78,7 +78,7 @@ protected:
     // What the application is launched with: the settings in configHome.
     Lowrig::LaunchOptions launch;
     // Declared before the application and the devices on it, so that it goes last.
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     std::unique_ptr<LowrigEditorApplication> application;
     bool running = false;
 };

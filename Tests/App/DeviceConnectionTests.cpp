@@ -8,18 +8,18 @@
 #include <vector>
 
 using Lowrig::LowrigEditorService;
-using Simulation::DeviceId;
+using Simulation::DeviceID;
 
 namespace
 {
 // Notes the service's state at the moment the device is closed, which is after the connection
 // over it was destroyed.
-class ClosingSide : public Simulation::DeviceSide
+class ClosingSide : public Simulation::IDeviceSide
 {
 public:
     explicit ClosingSide(std::function<void()> onClosed) : whenClosed(std::move(onClosed)) {}
-    void outputReport(Simulation::SimulatedHidBus&, DeviceId, const uint8_t*, size_t) override {}
-    void closed(Simulation::SimulatedHidBus&, DeviceId) override { whenClosed(); }
+    void outputReport(Simulation::SimulatedHIDBus&, DeviceID, const uint8_t*, size_t) override {}
+    void closed(Simulation::SimulatedHIDBus&, DeviceID) override { whenClosed(); }
 
 private:
     std::function<void()> whenClosed;
@@ -51,12 +51,12 @@ TEST_F(ApplicationTest, OnlyTheFirstOfTwoDevicesGetsATransport)
     Simulation::SimulatedLowrigDevice first(quickLowrig(2, 1, "sim:first"));
     Simulation::SimulatedLowrigDevice second(quickLowrig(2, 1, "sim:second"));
     first.attach(bus);
-    const DeviceId secondId = second.attach(bus);
+    const DeviceID secondID = second.attach(bus);
     start();
 
     ASSERT_TRUE(dispatchUntil([&] { return first.notifyCount() == 1; }));
-    EXPECT_EQ(bus.openHandleCount(secondId), 1);
-    EXPECT_TRUE(bus.writtenReports(secondId).empty());
+    EXPECT_EQ(bus.openHandleCount(secondID), 1);
+    EXPECT_TRUE(bus.writtenReports(secondID).empty());
     EXPECT_EQ(second.notifyCount(), 0);
 }
 
@@ -66,7 +66,7 @@ TEST_F(ApplicationTest, RemovingTheDeviceWhileATaskRunsDisconnectsTheServiceFirs
     auto side = std::make_shared<ClosingSide>([&] { statesAtClose.push_back(serviceState()); });
     // A settle wait far longer than the test: the refresh task is still running at removal.
     start(quickOptions(600000));
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0", side);
+    const DeviceID device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0", side);
     ASSERT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::Refreshing; }));
 
     bus.detach(device);
@@ -78,7 +78,7 @@ TEST_F(ApplicationTest, RemovingTheDeviceWhileATaskRunsDisconnectsTheServiceFirs
 TEST_F(ApplicationTest, ShuttingDownWhileATaskRunsEndsTheTaskAndClosesTheDevice)
 {
     start(quickOptions(600000));
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    const DeviceID device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
     ASSERT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::Refreshing; }));
     stop();
     EXPECT_EQ(bus.openHandleCount(device), 0);
@@ -91,7 +91,7 @@ TEST_F(ApplicationTest, QuittingWhileATransactionWaitsOnASilentDeviceEndsTheWait
     options.timings.connection.protocolTimeouts = {};
     start(options);
     // A board with the same USB ids that never answers.
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    const DeviceID device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
     ASSERT_TRUE(dispatchUntil([&] { return !bus.writtenReports(device).empty(); }));
 
     testing::internal::CaptureStdout();
@@ -103,7 +103,7 @@ TEST_F(ApplicationTest, QuittingWhileATransactionWaitsOnASilentDeviceEndsTheWait
 
 TEST_F(ApplicationTest, TheSimulatedDeviceModeBringsACurrentDeviceByDefault)
 {
-    start(std::make_unique<SimulatedDeviceBackend>(simulatedDeviceConfig("1"), 10));
+    start(std::make_unique<Lowrig::SimulatedDeviceBackend>(Lowrig::simulatedDeviceConfig("1"), 10));
     ASSERT_TRUE(dispatchUntil([&] { return application->getDeviceInUse() != nullptr; }));
     ASSERT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::Idle; }));
     Tolvane::TolvaneData::FirmwareVersionInfo version;
@@ -115,6 +115,6 @@ TEST_F(ApplicationTest, TheSimulatedDeviceModeBringsACurrentDeviceByDefault)
 
 TEST_F(ApplicationTest, TheSimulatedDeviceModeCanBringADeviceThatNeedsTheUpdate)
 {
-    start(std::make_unique<SimulatedDeviceBackend>(simulatedDeviceConfig("dsp=1.1.9"), 10));
+    start(std::make_unique<Lowrig::SimulatedDeviceBackend>(Lowrig::simulatedDeviceConfig("dsp=1.1.9"), 10));
     EXPECT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::FirmwareUpdateRequired; }));
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using Lowrig::LowrigEditorService;
-using Simulation::DeviceId;
+using Simulation::DeviceID;
 
 namespace
 {
@@ -14,7 +14,7 @@ constexpr uint16_t lowrigVendor = 0x04D8;
 class DeviceInUseTest : public ApplicationTest
 {
 protected:
-    DeviceId plug(uint16_t productId, const std::string& path)
+    DeviceID plug(uint16_t productId, const std::string& path)
     {
         return bus.attach(lowrigVendor, productId, path);
     }
@@ -29,7 +29,7 @@ protected:
 
 TEST_F(DeviceInUseTest, ADeviceAttachedBeforeStartUpIsUsedAfterTheFirstScan)
 {
-    const DeviceId device = plug(0x003F, "/dev/hidraw0");
+    const DeviceID device = plug(0x003F, "/dev/hidraw0");
     start();
     EXPECT_EQ(application->getDeviceInUse(), nullptr);
     ASSERT_TRUE(dispatchUntil([&] { return inUse(0x003F); }));
@@ -40,8 +40,8 @@ TEST_F(DeviceInUseTest, TheFirstDeviceReportedWinsAndTheSecondStaysUnused)
 {
     start();
     EXPECT_EQ(serviceState(), LowrigEditorService::NotConnected);
-    const DeviceId first = plug(0x003C, "/dev/hidraw4");
-    const DeviceId second = plug(0x003F, "/dev/hidraw2");
+    const DeviceID first = plug(0x003C, "/dev/hidraw4");
+    const DeviceID second = plug(0x003F, "/dev/hidraw2");
     ASSERT_TRUE(dispatchUntil([&] { return bus.openHandleCount(second) == 1; }));
     EXPECT_TRUE(inUse(0x003C));
     EXPECT_EQ(bus.openHandleCount(first), 1);
@@ -56,9 +56,9 @@ TEST_F(DeviceInUseTest, TheFirstDeviceReportedWinsAndTheSecondStaysUnused)
 TEST_F(DeviceInUseTest, AWaitingDeviceBecomesTheDeviceInUseWhenTheOneInUseLeaves)
 {
     start();
-    const DeviceId first = plug(0x003F, "/dev/hidraw0");
+    const DeviceID first = plug(0x003F, "/dev/hidraw0");
     ASSERT_TRUE(dispatchUntil([&] { return inUse(0x003F); }));
-    const DeviceId waiting = plug(0x003C, "/dev/hidraw1");
+    const DeviceID waiting = plug(0x003C, "/dev/hidraw1");
     ASSERT_TRUE(dispatchUntil([&] { return bus.openHandleCount(waiting) == 1; }));
     EXPECT_TRUE(bus.writtenReports(waiting).empty());
 
@@ -70,14 +70,14 @@ TEST_F(DeviceInUseTest, AWaitingDeviceBecomesTheDeviceInUseWhenTheOneInUseLeaves
     EXPECT_EQ(bus.openHandleCount(waiting), 1);
 }
 
-TEST_F(DeviceInUseTest, HidStartsBeforeTheManagerAndStopsOnceAtShutDown)
+TEST_F(DeviceInUseTest, HIDStartsBeforeTheManagerAndStopsOnceAtShutDown)
 {
     int starts = 0;
     int stops = 0;
     start(std::make_unique<TestBusBackend>(bus, &starts, &stops));
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(stops, 0);
-    const DeviceId device = plug(0x003F, "/dev/hidraw0");
+    const DeviceID device = plug(0x003F, "/dev/hidraw0");
     ASSERT_TRUE(dispatchUntil([&] { return bus.openHandleCount(device) == 1; }));
     stop();
     EXPECT_EQ(stops, 1);

@@ -11,7 +11,7 @@
 #include <memory>
 
 using Lowrig::LowrigEditorService;
-using Simulation::DeviceId;
+using Simulation::DeviceID;
 using Simulation::SimulatedLowrigDevice;
 
 // A device that leaves and comes back, at the shipped polling of 1000 ms. The test's thread is the
@@ -61,7 +61,7 @@ TEST_F(DeviceReturnTest, ADeviceBackUnderANewPathWithinOnePollIsTaken)
     start(shippedPolling());
     device.attach(bus);
     ASSERT_TRUE(awaitRefreshed(device, 1));
-    const DeviceId before = device.currentDeviceId();
+    const DeviceID before = device.currentDeviceID();
 
     const auto left = Clock::now();
     device.detach();
@@ -69,7 +69,7 @@ TEST_F(DeviceReturnTest, ADeviceBackUnderANewPathWithinOnePollIsTaken)
     ASSERT_TRUE(awaitRefreshed(device, 2));
     std::printf("back in use and refreshed %ld ms after it left\n", millisecondsSince(left));
     EXPECT_EQ(bus.openHandleCount(before), 0);
-    EXPECT_EQ(bus.openHandleCount(device.currentDeviceId()), 1);
+    EXPECT_EQ(bus.openHandleCount(device.currentDeviceID()), 1);
 }
 
 TEST_F(DeviceReturnTest, ADeviceAwayForSeveralPollsIsTakenWhenItComesBack)
@@ -87,7 +87,7 @@ TEST_F(DeviceReturnTest, ADeviceAwayForSeveralPollsIsTakenWhenItComesBack)
 
     device.reattach();
     ASSERT_TRUE(awaitRefreshed(device, 2));
-    EXPECT_EQ(bus.openHandleCount(device.currentDeviceId()), 1);
+    EXPECT_EQ(bus.openHandleCount(device.currentDeviceID()), 1);
 }
 
 TEST_F(DeviceReturnTest, AQuickReplugUnderTheSamePathIsOpenedAgain)
@@ -103,14 +103,14 @@ TEST_F(DeviceReturnTest, AQuickReplugUnderTheSamePathIsOpenedAgain)
     replugged.attach(bus);
     ASSERT_TRUE(awaitRefreshed(replugged, 1));
     EXPECT_EQ(application->getService()->getCabinetName(0), "Replugged 4x10");
-    EXPECT_EQ(bus.openHandleCount(unplugged.currentDeviceId()), 0);
+    EXPECT_EQ(bus.openHandleCount(unplugged.currentDeviceID()), 0);
 }
 
 TEST_F(DeviceReturnTest, ADeviceWhoseReadsFailedIsOpenedAgainUnderTheSamePath)
 {
     SimulatedLowrigDevice device(lowrigAt("/dev/hidraw0"));
     start(shippedPolling());
-    const DeviceId id = device.attach(bus);
+    const DeviceID id = device.attach(bus);
     ASSERT_TRUE(awaitRefreshed(device, 1));
 
     bus.setReadFails(id, true);

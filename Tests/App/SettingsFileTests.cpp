@@ -13,7 +13,7 @@ TEST_F(ApplicationTest, QuittingSavesTheSettingsFileInTheConfigFolder)
 
     const juce::File file = configHome.getChildFile("Lowrig Editor").getChildFile("Lowrig Editor.settings");
     ASSERT_TRUE(file.existsAsFile());
-    juce::PropertiesFile reread(file, settingsOptions());
+    juce::PropertiesFile reread(file, Lowrig::settingsOptions());
     EXPECT_EQ(reread.getValue("lastDirectory"), "/music/cabs");
 }
 

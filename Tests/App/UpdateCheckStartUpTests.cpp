@@ -1,6 +1,6 @@
 #include "ApplicationTestSupport.h"
 #include "Bundles/SettingsFile.h"
-#include "LoopbackHttpServer.h"
+#include "LoopbackHTTPServer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ protected:
     // The settings file the editor will read, pointing the check at the test's server.
     void pointTheCheckAt(const std::string& url)
     {
-        const juce::PropertiesFile::Options options = settingsOptions();
-        juce::PropertiesFile file(settingsFileLocation(options, configHome.getFullPathName().toStdString()),
-                                  options);
+        const juce::PropertiesFile::Options options = Lowrig::settingsOptions();
+        juce::PropertiesFile file(
+            Lowrig::settingsFileLocation(options, configHome.getFullPathName().toStdString()), options);
         file.setValue("checkForUpdates", true);
         file.setValue("updateCheckURL", juce::String(url));
         file.setValue("supportURL", "http://127.0.0.1:9/support/");
@@ -34,7 +34,7 @@ protected:
         return options;
     }
 
-    LoopbackHttpServer server;
+    LoopbackHTTPServer server;
 };
 
 void runPostedMessages()
@@ -48,7 +48,7 @@ void runPostedMessages()
 TEST_F(UpdateCheckStartUpTest, ASilentServerNeitherDelaysStartUpNorQuitting)
 {
     server.hold();
-    server.answer(checkPath, LoopbackHttpServer::reply(200, "OK", "LATEST_VERSION = 9.0.0.0"));
+    server.answer(checkPath, LoopbackHTTPServer::reply(200, "OK", "LATEST_VERSION = 9.0.0.0"));
     pointTheCheckAt(server.url(checkPath));
     start(withWindowAndCheck());
     ASSERT_NE(application->getWindow(), nullptr);
@@ -68,7 +68,7 @@ TEST_F(UpdateCheckStartUpTest, ASilentServerNeitherDelaysStartUpNorQuitting)
 
 TEST_F(UpdateCheckStartUpTest, ANewerVersionShowsTheUpdateAlertOverTheWindow)
 {
-    server.answer(checkPath, LoopbackHttpServer::reply(200, "OK", "LATEST_VERSION = 1.3"));
+    server.answer(checkPath, LoopbackHTTPServer::reply(200, "OK", "LATEST_VERSION = 1.3"));
     pointTheCheckAt(server.url(checkPath));
     start(withWindowAndCheck());
     UpdateCheck::UpdateChecker* checker = application->getUpdateChecker();
@@ -95,9 +95,9 @@ TEST_F(UpdateCheckStartUpTest, TurnedOffInTheSettingsTheEditorAsksNobody)
 {
     pointTheCheckAt(server.url(checkPath));
     {
-        const juce::PropertiesFile::Options options = settingsOptions();
-        juce::PropertiesFile file(settingsFileLocation(options, configHome.getFullPathName().toStdString()),
-                                  options);
+        const juce::PropertiesFile::Options options = Lowrig::settingsOptions();
+        juce::PropertiesFile file(
+            Lowrig::settingsFileLocation(options, configHome.getFullPathName().toStdString()), options);
         file.setValue("checkForUpdates", false);
         ASSERT_TRUE(file.save());
     }

@@ -35,7 +35,7 @@ TEST_F(ApplicationTest, StartUpShowsTheEditorWindowAndQuittingKeepsItsBounds)
     EXPECT_EQ(application->getWindow(), nullptr);
     EXPECT_EQ(application->getMainComponent(), nullptr);
     const juce::File file = configHome.getChildFile("Lowrig Editor").getChildFile("Lowrig Editor.settings");
-    juce::PropertiesFile reread(file, settingsOptions());
+    juce::PropertiesFile reread(file, Lowrig::settingsOptions());
     EXPECT_TRUE(reread.containsKey("windowWidth"));
 }
 
@@ -58,7 +58,7 @@ TEST_F(ApplicationTest, QuittingWithAConnectedDeviceTakesEverythingDownInOrder)
     device.attach(bus);
     ASSERT_TRUE(dispatchUntil([&] { return device.notifyCount() == 1; }));
     stop();
-    EXPECT_EQ(bus.openHandleCount(device.currentDeviceId()), 0);
+    EXPECT_EQ(bus.openHandleCount(device.currentDeviceID()), 0);
     EXPECT_EQ(application->getService(), nullptr);
 }
 
@@ -67,7 +67,7 @@ TEST_F(ApplicationTest, QuittingWhileARefreshWaitsEndsItBeforeTheWindowGoes)
     ApplicationOptions options = withWindow();
     options.timings.service.settleMs = 600000;
     start(options);
-    const Simulation::DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    const Simulation::DeviceID device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
     ASSERT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::Refreshing; }));
     stop();
     EXPECT_EQ(bus.openHandleCount(device), 0);

@@ -18,7 +18,7 @@ namespace
 class WindowCommandTest : public ApplicationTest
 {
 protected:
-    void startSimulated(std::unique_ptr<FileDialogs> dialogs = nullptr)
+    void startSimulated(std::unique_ptr<IFileDialogs> dialogs = nullptr)
     {
         ignoreXErrors();
         ApplicationOptions options = quickOptions();
@@ -89,5 +89,5 @@ TEST_F(WindowCommandTest, QuittingDuringARestoreEndsCleanly)
     ASSERT_TRUE(dispatchUntil([&] { return serviceState() == LowrigEditorService::Restoring; }));
     stop();
     EXPECT_EQ(application->getWindow(), nullptr);
-    EXPECT_EQ(bus.openHandleCount(device.currentDeviceId()), 0);
+    EXPECT_EQ(bus.openHandleCount(device.currentDeviceID()), 0);
 }

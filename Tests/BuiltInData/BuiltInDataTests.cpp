@@ -95,7 +95,7 @@ TEST(BuiltInFirmware, FileFormIs55636BytesAndWhatTheGeneratorWrites)
     EXPECT_EQ(bytesOf(file), FirmwareImageSynthesis::firmwareFile());
 }
 
-TEST(BuiltInFirmware, DeviceFormCarriesAValidHeaderForDsp121)
+TEST(BuiltInFirmware, DeviceFormCarriesAValidHeaderForDSP121)
 {
     const LowrigBuiltInData::EmbeddedFile file = LowrigBuiltInData::builtInFirmware();
     MemoryInputStream stream(file.data, file.size);
@@ -109,6 +109,6 @@ TEST(BuiltInFirmware, DeviceFormCarriesAValidHeaderForDsp121)
     EXPECT_EQ(header.dspMinor, 2);
     EXPECT_EQ(header.dspPatch, 1);
     EXPECT_EQ(header.payloadLength, image.size() - Simulation::deviceFirmwareHeaderSize);
-    EXPECT_EQ(header.payloadCrc, Simulation::crc32(image.data() + Simulation::deviceFirmwareHeaderSize,
+    EXPECT_EQ(header.payloadCRC, Simulation::crc32(image.data() + Simulation::deviceFirmwareHeaderSize,
                                                    image.size() - Simulation::deviceFirmwareHeaderSize));
 }

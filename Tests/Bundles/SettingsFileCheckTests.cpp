@@ -35,7 +35,7 @@ TEST(SettingsFileCheck, TakesWhatJuceWritesInBothUncompressedForms)
     TempFolder temp;
     for (const auto format : {juce::PropertiesFile::storeAsXML, juce::PropertiesFile::storeAsBinary})
     {
-        juce::PropertiesFile::Options options = settingsOptions();
+        juce::PropertiesFile::Options options = Lowrig::settingsOptions();
         options.storageFormat = format;
         const juce::File file =
             temp.file(format == juce::PropertiesFile::storeAsXML ? "xml.settings" : "binary.settings");
@@ -112,7 +112,7 @@ TEST_P(DamagedSettingsFile, IsMovedAsideWholeAndTheSettingsStartEmpty)
     ASSERT_TRUE(location.loadFileAsData(original));
 
     testing::internal::CaptureStdout();
-    const OpenedSettings opened = openSettingsFile(location, settingsOptions());
+    const Lowrig::OpenedSettings opened = Lowrig::openSettingsFile(location, Lowrig::settingsOptions());
     const std::string log = testing::internal::GetCapturedStdout();
 
     ASSERT_NE(opened.file, nullptr);
@@ -152,7 +152,7 @@ TEST(SettingsFileOpening, AGoodFileIsReadAsItIsAndASecondDamagedOneGetsANameOfIt
     TempFolder temp;
     const juce::File location = temp.file("Lowrig Editor.settings");
     ASSERT_TRUE(settingsData("settings-window-far-off-screen-int-overflow.settings").copyFileTo(location));
-    const OpenedSettings good = openSettingsFile(location, settingsOptions());
+    const Lowrig::OpenedSettings good = Lowrig::openSettingsFile(location, Lowrig::settingsOptions());
     EXPECT_EQ(good.notice, "");
     EXPECT_EQ(good.file->getIntValue("windowX"), 50000);
     EXPECT_EQ(good.file->getIntValue("windowHeight"), 639);
@@ -161,7 +161,7 @@ TEST(SettingsFileOpening, AGoodFileIsReadAsItIsAndASecondDamagedOneGetsANameOfIt
     {
         ASSERT_TRUE(location.replaceWithText("<PROPERTIES><?x?>a</PROPERTIES>"));
         testing::internal::CaptureStdout();
-        const OpenedSettings damaged = openSettingsFile(location, settingsOptions());
+        const Lowrig::OpenedSettings damaged = Lowrig::openSettingsFile(location, Lowrig::settingsOptions());
         testing::internal::GetCapturedStdout();
         EXPECT_NE(damaged.notice, "");
         EXPECT_EQ(temp.file(expected).loadFileAsString(), "<PROPERTIES><?x?>a</PROPERTIES>") << expected;

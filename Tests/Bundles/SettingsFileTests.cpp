@@ -39,7 +39,7 @@ private:
 
 TEST(SettingsFile, UsesTheEditorsNamesAndSuffix)
 {
-    const juce::PropertiesFile::Options options = settingsOptions();
+    const juce::PropertiesFile::Options options = Lowrig::settingsOptions();
     EXPECT_EQ(options.applicationName, "Lowrig Editor");
     EXPECT_EQ(options.filenameSuffix, "settings");
     EXPECT_EQ(options.folderName, "Lowrig Editor");
@@ -66,7 +66,7 @@ TEST(SettingsFile, LivesInTheXdgConfigFolderOrElseInDotConfig)
     for (const Case& c : cases)
     {
         const std::string configHome = c.configHome != nullptr ? c.configHome : "";
-        EXPECT_EQ(settingsFileLocation(settingsOptions(), configHome).getFullPathName(),
+        EXPECT_EQ(Lowrig::settingsFileLocation(Lowrig::settingsOptions(), configHome).getFullPathName(),
                   juce::String(c.expected))
             << (c.configHome != nullptr ? std::to_string(configHome.size()) + " bytes" : "(unset)");
     }

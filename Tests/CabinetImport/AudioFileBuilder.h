@@ -41,7 +41,7 @@ inline Bytes floatsLE(const std::vector<float>& values)
     return bytes;
 }
 
-inline void appendId(Bytes& bytes, const char* id)
+inline void appendID(Bytes& bytes, const char* id)
 {
     bytes.insert(bytes.end(), id, id + 4);
 }
@@ -60,10 +60,10 @@ inline Bytes container(const char* magic, const char* form, const std::vector<Ch
                        int64_t declaredFormSize)
 {
     Bytes inner;
-    appendId(inner, form);
+    appendID(inner, form);
     for (const Chunk& chunk : chunks)
     {
-        appendId(inner, chunk.id.c_str());
+        appendID(inner, chunk.id.c_str());
         const uint64_t size =
             chunk.declaredSize >= 0 ? static_cast<uint64_t>(chunk.declaredSize) : chunk.body.size();
         bigEndian ? appendBE(inner, size, 4) : appendLE(inner, size, 4);
@@ -72,7 +72,7 @@ inline Bytes container(const char* magic, const char* form, const std::vector<Ch
             inner.push_back(0);
     }
     Bytes file;
-    appendId(file, magic);
+    appendID(file, magic);
     const uint64_t formSize = declaredFormSize >= 0 ? static_cast<uint64_t>(declaredFormSize) : inner.size();
     bigEndian ? appendBE(file, formSize, 4) : appendLE(file, formSize, 4);
     file.insert(file.end(), inner.begin(), inner.end());

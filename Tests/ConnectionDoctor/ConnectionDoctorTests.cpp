@@ -1,5 +1,5 @@
 #include "ConnectionDoctor/ConnectionDoctor.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ protected:
 
     std::string folder;
     Lowrig::DoctorPlaces places;
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     std::string udevadmOutput;
     std::vector<std::string> ranWords;
 };

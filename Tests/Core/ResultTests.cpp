@@ -21,7 +21,7 @@ std::vector<std::string> splitLines(const std::string& text)
     return lines;
 }
 
-bool isValidUtf8(const std::string& text)
+bool isValidUTF8(const std::string& text)
 {
     for (size_t i = 0; i < text.size();)
     {
@@ -114,7 +114,7 @@ TEST(LogMessage, NeverCutsInsideAMultiByteCharacter)
         EXPECT_LE(output.size(), 511u);
         EXPECT_GE(output.size(), 508u);
         EXPECT_EQ(output.back(), '\n');
-        EXPECT_TRUE(isValidUtf8(output)) << "padding " << padding;
+        EXPECT_TRUE(isValidUTF8(output)) << "padding " << padding;
     }
 }
 

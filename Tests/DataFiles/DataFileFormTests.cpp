@@ -37,7 +37,7 @@ std::string writtenCabinet(const Cabinet& cabinet, int32_t slot)
 }
 } // namespace
 
-TEST(DataFileForm, ChecksumIsTheBsdSumOfTheBytesInMemoryOrder)
+TEST(DataFileForm, ChecksumIsTheBSDSumOfTheBytesInMemoryOrder)
 {
     EXPECT_EQ(segmentChecksum(bytesOf("abc")), 0x40ac);
     EXPECT_EQ(segmentChecksum({}), 0);

@@ -91,7 +91,7 @@ TEST(CabinetFile, NameSegmentWithoutZeroEndsTheNameAtTheSegmentEnd)
     EXPECT_EQ(read.name, "");
 }
 
-TEST(CabinetFile, ANameThatIsNotUtf8IsReadWithAReplacementCharacterForEachBadSequence)
+TEST(CabinetFile, ANameThatIsNotUTF8IsReadWithAReplacementCharacterForEachBadSequence)
 {
     DataFile file;
     file.segments = {std::vector<uint8_t>(8192), nameSegment("ab\xE0\x80"

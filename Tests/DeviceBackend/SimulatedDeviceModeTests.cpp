@@ -16,7 +16,7 @@ struct Case
 };
 } // namespace
 
-TEST(SimulatedDeviceMode, ChoosesTheDspVersionOnlyFromAWellFormedDspValue)
+TEST(SimulatedDeviceMode, ChoosesTheDSPVersionOnlyFromAWellFormedDSPValue)
 {
     const std::vector<Case> cases = {
         {"", 1, 2, 1},
@@ -41,18 +41,18 @@ TEST(SimulatedDeviceMode, ChoosesTheDspVersionOnlyFromAWellFormedDspValue)
     };
     for (const Case& c : cases)
     {
-        const Simulation::SimulatedLowrigConfig config = simulatedDeviceConfig(c.value);
+        const Simulation::SimulatedLowrigConfig config = Lowrig::simulatedDeviceConfig(c.value);
         EXPECT_EQ(config.dspVersion.major, c.major) << '"' << c.value << '"';
         EXPECT_EQ(config.dspVersion.minor, c.minor) << '"' << c.value << '"';
         EXPECT_EQ(config.dspVersion.patch, c.patch) << '"' << c.value << '"';
     }
 }
 
-TEST(SimulatedDeviceMode, RepliesAsFastAsUsbAndPresentsALowrig)
+TEST(SimulatedDeviceMode, RepliesAsFastAsUSBAndPresentsALowrig)
 {
-    const Simulation::SimulatedLowrigConfig config = simulatedDeviceConfig("dsp=1.1.9");
+    const Simulation::SimulatedLowrigConfig config = Lowrig::simulatedDeviceConfig("dsp=1.1.9");
     EXPECT_EQ(config.replyLatencyMs, 1);
-    EXPECT_EQ(config.vendorId, 0x04D8);
+    EXPECT_EQ(config.vendorID, 0x04D8);
     EXPECT_EQ(config.productId, 0x003F);
 }
 
@@ -66,7 +66,7 @@ struct OptionsCase
 };
 } // namespace
 
-TEST(SimulatedDeviceMode, TakesTheStateFileAndTheDspVersionFromCommaSeparatedOptions)
+TEST(SimulatedDeviceMode, TakesTheStateFileAndTheDSPVersionFromCommaSeparatedOptions)
 {
     const std::vector<OptionsCase> cases = {
         {"state=/tmp/sim.state", 2, 1, "/tmp/sim.state"},
@@ -82,7 +82,7 @@ TEST(SimulatedDeviceMode, TakesTheStateFileAndTheDspVersionFromCommaSeparatedOpt
     };
     for (const OptionsCase& c : cases)
     {
-        const Simulation::SimulatedLowrigConfig config = simulatedDeviceConfig(c.value);
+        const Simulation::SimulatedLowrigConfig config = Lowrig::simulatedDeviceConfig(c.value);
         EXPECT_EQ(config.dspVersion.major, 1) << '"' << c.value << '"';
         EXPECT_EQ(config.dspVersion.minor, c.minor) << '"' << c.value << '"';
         EXPECT_EQ(config.dspVersion.patch, c.patch) << '"' << c.value << '"';
@@ -92,8 +92,8 @@ TEST(SimulatedDeviceMode, TakesTheStateFileAndTheDspVersionFromCommaSeparatedOpt
 
 TEST(SimulatedDeviceMode, TheDeviceAcceptsTheHostsFirmwareGuard)
 {
-    EXPECT_EQ(simulatedDeviceConfig("").firmwareGuard, Tolvane::firmwareGuard);
-    EXPECT_EQ(simulatedDeviceConfig(nullptr).firmwareGuard, Tolvane::firmwareGuard);
+    EXPECT_EQ(Lowrig::simulatedDeviceConfig("").firmwareGuard, Tolvane::firmwareGuard);
+    EXPECT_EQ(Lowrig::simulatedDeviceConfig(nullptr).firmwareGuard, Tolvane::firmwareGuard);
 }
 
 namespace
@@ -133,13 +133,13 @@ TEST(SimulatedDeviceMode, TakesLatencyFaultsAndDeviceCountOnlyFromWellFormedNumb
     };
     for (const TransferOptionsCase& c : cases)
     {
-        const Simulation::SimulatedLowrigConfig config = simulatedDeviceConfig(c.value);
+        const Simulation::SimulatedLowrigConfig config = Lowrig::simulatedDeviceConfig(c.value);
         EXPECT_EQ(config.replyLatencyMs, c.latencyMs) << '"' << c.value << '"';
         EXPECT_EQ(config.refusedRead, c.refusedRead) << '"' << c.value << '"';
         EXPECT_EQ(config.refusedWrite, c.refusedWrite) << '"' << c.value << '"';
-        EXPECT_EQ(simulatedDeviceCount(c.value), c.deviceCount) << '"' << c.value << '"';
+        EXPECT_EQ(Lowrig::simulatedDeviceCount(c.value), c.deviceCount) << '"' << c.value << '"';
     }
-    EXPECT_EQ(simulatedDeviceCount(nullptr), 1);
+    EXPECT_EQ(Lowrig::simulatedDeviceCount(nullptr), 1);
 }
 
 TEST(SimulatedDeviceMode, TakesWhichMessagesTheDeviceAnswers)
@@ -153,16 +153,16 @@ TEST(SimulatedDeviceMode, TakesWhichMessagesTheDeviceAnswers)
         {"answers=nonesuch", Simulation::Answers::All},
     };
     for (const auto& [value, answers] : cases)
-        EXPECT_EQ(simulatedDeviceConfig(value).answers, answers) << '"' << value << '"';
+        EXPECT_EQ(Lowrig::simulatedDeviceConfig(value).answers, answers) << '"' << value << '"';
 }
 
 TEST(SimulatedDeviceMode, MoreDevicesAppearBesideTheFirstAndOnlyTheFirstKeepsTheStateFile)
 {
     TempFolder folder;
     const juce::File state = folder.file("device.state");
-    Simulation::SimulatedLowrigConfig config = simulatedDeviceConfig("");
+    Simulation::SimulatedLowrigConfig config = Lowrig::simulatedDeviceConfig("");
     config.stateFile = state.getFullPathName().toStdString();
-    SimulatedDeviceBackend backend(config, 0, 3);
+    Lowrig::SimulatedDeviceBackend backend(config, 0, 3);
     backend.start();
 
     std::vector<std::string> paths;

@@ -143,7 +143,7 @@ TEST_P(CabinetNameForms, ShortNameRoundTrips)
     EXPECT_EQ(decoded, "Fridge 8x10");
 }
 
-TEST_P(CabinetNameForms, ANameThatIsNotUtf8DecodesWithAReplacementCharacterForEachBadSequence)
+TEST_P(CabinetNameForms, ANameThatIsNotUTF8DecodesWithAReplacementCharacterForEachBadSequence)
 {
     const NameCase c = GetParam();
     // "Bass", then 0xFF (no character starts with it) and 0xE0 0x80 (an overlong start).
@@ -242,7 +242,7 @@ TEST(Archive, CopiesOwnTheirOptionalParts)
     EXPECT_NE(assigned.globals.get(), copy.globals.get());
 }
 
-TEST(BsdChecksum, KnownValuesAndContinuation)
+TEST(BSDChecksum, KnownValuesAndContinuation)
 {
     const uint8_t abc[] = {'a', 'b', 'c'};
     EXPECT_EQ(bsdChecksum(abc, 0), 0);
@@ -250,7 +250,7 @@ TEST(BsdChecksum, KnownValuesAndContinuation)
     EXPECT_EQ(bsdChecksum(abc + 1, 2, bsdChecksum(abc, 1)), 0x40AC);
 }
 
-TEST(DeviceFirmwareImage, HeaderRoundTripsAndCrcMatchesTheStandardCheckValue)
+TEST(DeviceFirmwareImage, HeaderRoundTripsAndCRCMatchesTheStandardCheckValue)
 {
     const std::string check = "123456789";
     const std::vector<uint8_t> payload(check.begin(), check.end());
@@ -264,7 +264,7 @@ TEST(DeviceFirmwareImage, HeaderRoundTripsAndCrcMatchesTheStandardCheckValue)
     EXPECT_EQ(header.dspMinor, 3);
     EXPECT_EQ(header.dspPatch, 7);
     EXPECT_EQ(header.payloadLength, 9u);
-    EXPECT_EQ(header.payloadCrc, 0xCBF43926u);
+    EXPECT_EQ(header.payloadCRC, 0xCBF43926u);
 }
 
 TEST(DeviceFirmwareImage, BadMagicNonZeroPadOrShortHeaderIsRefused)

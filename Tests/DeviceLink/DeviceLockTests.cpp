@@ -1,6 +1,6 @@
 #include "DeviceLink/DeviceLock.h"
 #include "DeviceLink/USBDeviceManager.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace
 {
 const std::vector<uint32_t> lowrigIds = {0x003F04D8, 0x003C04D8};
 
-class Opened : public USBDeviceManager::Handler
+class Opened : public USBDeviceManager::IHandler
 {
 public:
     void deviceAdded(IUSBHIDDevice* device) override { devices.push_back(device); }
@@ -45,7 +45,7 @@ struct Program
         bus.setLockFile(lockFile);
         bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
     }
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     Opened handler;
     USBDeviceManager manager{&handler, lowrigIds, bus};
 };
@@ -89,7 +89,7 @@ TEST(DeviceLock, ADeviceWithoutALockFileOrWithOneThatCannotBeOpenedIsNotKeptFrom
 
 TEST(DeviceLock, TheFilterKeepsTheManagerFromPathsItWasNotAskedFor)
 {
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
     bus.attach(0x04D8, 0x003C, "/dev/hidraw1");
     Opened handler;

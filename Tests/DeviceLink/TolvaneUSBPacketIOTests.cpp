@@ -1,6 +1,6 @@
 #include "DeviceLink/TolvaneUSBPacketIO.h"
 #include "DeviceLink/USBDeviceManager.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 
 #include "Await.h"
 #include "RecordedList.h"
@@ -17,14 +17,14 @@
 #include <vector>
 
 using namespace Tolvane;
-using Simulation::DeviceId;
+using Simulation::DeviceID;
 
 namespace
 {
 constexpr int shortReadTimeoutMs = 20;
 
 // Records link states and packets; called on the transport's reader thread.
-class RecordingLinkHandler : public IDevicePacketIO::Handler
+class RecordingLinkHandler : public IDevicePacketIO::IHandler
 {
 public:
     void stateChanged(unsigned state) override { states.add(state); }
@@ -39,7 +39,7 @@ private:
     RecordedList<std::vector<uint8_t>> packets;
 };
 
-class KeepFirstDevice : public USBDeviceManager::Handler
+class KeepFirstDevice : public USBDeviceManager::IHandler
 {
 public:
     void deviceAdded(IUSBHIDDevice* added) override
@@ -79,10 +79,10 @@ private:
 };
 
 // Answers every output report with its packet bytes.
-class EchoSide : public Simulation::DeviceSide
+class EchoSide : public Simulation::IDeviceSide
 {
 public:
-    void outputReport(Simulation::SimulatedHidBus& bus, DeviceId id, const uint8_t* report,
+    void outputReport(Simulation::SimulatedHIDBus& bus, DeviceID id, const uint8_t* report,
                       size_t length) override
     {
         bus.queueInputReport(id, report + 1, length - 1);
@@ -108,11 +108,11 @@ protected:
         return transport;
     }
 
-    std::shared_ptr<Simulation::DeviceSide> side;
-    Simulation::SimulatedHidBus bus;
+    std::shared_ptr<Simulation::IDeviceSide> side;
+    Simulation::SimulatedHIDBus bus;
     KeepFirstDevice opened;
     USBDeviceManager manager{&opened, {0x003F04D8, 0x003C04D8}, bus};
-    DeviceId deviceId = 0;
+    DeviceID deviceId = 0;
     RecordingLinkHandler handler;
 };
 
@@ -131,7 +131,7 @@ std::vector<uint8_t> countingBytes(size_t length)
 }
 } // namespace
 
-TEST_F(PacketIOTest, WritesEachPacketAsOneReportBehindReportIdZero)
+TEST_F(PacketIOTest, WritesEachPacketAsOneReportBehindReportIDZero)
 {
     auto transport = makeTransport();
     for (size_t length : {0u, 1u, 63u, 64u})
@@ -340,7 +340,7 @@ TEST_F(EchoingPacketIOTest, WithoutAWakeRequestStopSendsNothing)
 TEST_F(EchoingPacketIOTest, AHandlerMaySendFromInsideItsPacketCallback)
 {
     // Answers each echoed packet once, from the reader thread, as a read transfer's steps are.
-    class Answering : public IDevicePacketIO::Handler
+    class Answering : public IDevicePacketIO::IHandler
     {
     public:
         void stateChanged(unsigned) override {}

@@ -1,5 +1,5 @@
 #include "DeviceLink/USBDeviceManager.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 #include <vector>
 
 using namespace Tolvane;
-using Simulation::DeviceId;
+using Simulation::DeviceID;
 
 namespace
 {
 const std::vector<uint32_t> lowrigIds = {0x003F04D8, 0x003C04D8};
 
 // Records what the manager reports, in order; closes removed devices unless told not to.
-class RecordingHandler : public USBDeviceManager::Handler
+class RecordingHandler : public USBDeviceManager::IHandler
 {
 public:
     struct Event
@@ -50,14 +50,14 @@ class USBDeviceManagerTest : public testing::Test
 {
 protected:
     // Attaches an accepted device and scans; returns the device the manager opened for it.
-    IUSBHIDDevice* plugIn(DeviceId& id)
+    IUSBHIDDevice* plugIn(DeviceID& id)
     {
         id = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
         manager.scan();
         return handler.events.empty() ? nullptr : handler.events.back().device;
     }
 
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     RecordingHandler handler;
     USBDeviceManager manager{&handler, lowrigIds, bus};
 };
@@ -65,8 +65,8 @@ protected:
 
 TEST_F(USBDeviceManagerTest, OpensNothingAndReportsNothingWithoutAcceptedDevices)
 {
-    const DeviceId otherVendor = bus.attach(0x046D, 0x003F, "/dev/hidraw0");
-    const DeviceId otherProduct = bus.attach(0x04D8, 0x0040, "/dev/hidraw1");
+    const DeviceID otherVendor = bus.attach(0x046D, 0x003F, "/dev/hidraw0");
+    const DeviceID otherProduct = bus.attach(0x04D8, 0x0040, "/dev/hidraw1");
     manager.scan();
     manager.scan();
 
@@ -80,7 +80,7 @@ TEST_F(USBDeviceManagerTest, OpensAndReportsEitherAcceptedProductAtTheNextScan)
     for (uint16_t product : {0x003F, 0x003C})
     {
         handler.events.clear();
-        const DeviceId device = bus.attach(0x04D8, product, "/dev/hidraw" + std::to_string(product));
+        const DeviceID device = bus.attach(0x04D8, product, "/dev/hidraw" + std::to_string(product));
         EXPECT_TRUE(handler.events.empty());
 
         manager.scan();
@@ -102,9 +102,9 @@ TEST_F(USBDeviceManagerTest, OpensAndReportsEitherAcceptedProductAtTheNextScan)
 
 TEST_F(USBDeviceManagerTest, ReportsTwoAcceptedDevicesInEnumerationOrder)
 {
-    const DeviceId first = bus.attach(0x04D8, 0x003C, "/dev/hidraw5");
+    const DeviceID first = bus.attach(0x04D8, 0x003C, "/dev/hidraw5");
     bus.attach(0x1234, 0x5678, "/dev/hidraw6");
-    const DeviceId second = bus.attach(0x04D8, 0x003F, "/dev/hidraw2");
+    const DeviceID second = bus.attach(0x04D8, 0x003F, "/dev/hidraw2");
     manager.scan();
 
     const auto added = handler.devices(true);
@@ -118,7 +118,7 @@ TEST_F(USBDeviceManagerTest, ReportsTwoAcceptedDevicesInEnumerationOrder)
 TEST_F(USBDeviceManagerTest, AHandlerThatKeepsARemovedDeviceOpenHearsOfItOnce)
 {
     handler.closesRemovedDevices = false;
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    const DeviceID device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
     manager.scan();
     bus.detach(device);
     manager.scan();
@@ -133,10 +133,10 @@ TEST_F(USBDeviceManagerTest, AHandlerThatKeepsARemovedDeviceOpenHearsOfItOnce)
 
 TEST_F(USBDeviceManagerTest, AReplugUnderANewPathReportsTheAdditionBeforeTheRemoval)
 {
-    const DeviceId before = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    const DeviceID before = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
     manager.scan();
     bus.detach(before);
-    const DeviceId after = bus.attach(0x04D8, 0x003F, "/dev/hidraw1");
+    const DeviceID after = bus.attach(0x04D8, 0x003F, "/dev/hidraw1");
     manager.scan();
 
     ASSERT_EQ(handler.events.size(), 3u);
@@ -150,7 +150,7 @@ TEST_F(USBDeviceManagerTest, AReplugUnderANewPathReportsTheAdditionBeforeTheRemo
 
 TEST_F(USBDeviceManagerTest, ADeviceClosedWhileAttachedIsOpenedAgainAsANewDevice)
 {
-    DeviceId device = 0;
+    DeviceID device = 0;
     IUSBHIDDevice* first = plugIn(device);
     ASSERT_NE(first, nullptr);
     first->close();
@@ -165,7 +165,7 @@ TEST_F(USBDeviceManagerTest, ADeviceClosedWhileAttachedIsOpenedAgainAsANewDevice
 
 TEST_F(USBDeviceManagerTest, AFailedOpenIsRetriedByTheNextScan)
 {
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    const DeviceID device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
     bus.setOpenFails(device, true);
     manager.scan();
     EXPECT_TRUE(handler.events.empty());
@@ -191,7 +191,7 @@ TEST_F(USBDeviceManagerTest, AFailedOpenIsLoggedOnceWithHidapisReasonUntilTheDev
     const std::string line =
         "WARNING: Cannot open USB device /dev/hidraw0: Simulated bus: the device does not open\n";
     testing::internal::CaptureStdout();
-    const DeviceId first = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    const DeviceID first = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
     bus.setOpenFails(first, true);
     for (int scan = 0; scan < 3; ++scan)
         manager.scan();
@@ -204,7 +204,7 @@ TEST_F(USBDeviceManagerTest, AFailedOpenIsLoggedOnceWithHidapisReasonUntilTheDev
     bus.detach(first);
     manager.scan();
     EXPECT_TRUE(manager.getUnopenedDevices().empty());
-    const DeviceId second = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    const DeviceID second = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
     bus.setOpenFails(second, true);
     manager.scan();
     manager.scan();
@@ -216,7 +216,7 @@ TEST_F(USBDeviceManagerTest, AFailedOpenIsLoggedOnceWithHidapisReasonUntilTheDev
 TEST_F(USBDeviceManagerTest, ADeviceTheUserMayNotOpenIsKnownAsSuchUntilItOpens)
 {
     testing::internal::CaptureStdout();
-    const DeviceId device = bus.attach(0x04D8, 0x003C, "/dev/hidraw3");
+    const DeviceID device = bus.attach(0x04D8, 0x003C, "/dev/hidraw3");
     bus.setOpenDenied(device, true);
     manager.scan();
     manager.scan();
@@ -246,10 +246,10 @@ TEST_F(USBDeviceManagerTest, ADeviceListedTwiceUnderOnePathIsOpenedOnce)
 
 TEST(USBDeviceManager, DestructionClosesHeldDevicesWithoutReportingAnything)
 {
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     RecordingHandler handler;
-    const DeviceId first = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
-    const DeviceId second = bus.attach(0x04D8, 0x003C, "/dev/hidraw1");
+    const DeviceID first = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    const DeviceID second = bus.attach(0x04D8, 0x003C, "/dev/hidraw1");
     {
         USBDeviceManager manager(&handler, lowrigIds, bus);
         manager.scan();
@@ -265,8 +265,8 @@ TEST(USBDeviceManager, DestructionClosesHeldDevicesWithoutReportingAnything)
 
 TEST(USBDeviceManager, WorksWithoutAHandler)
 {
-    Simulation::SimulatedHidBus bus;
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
+    Simulation::SimulatedHIDBus bus;
+    const DeviceID device = bus.attach(0x04D8, 0x003F, "/dev/hidraw0");
     USBDeviceManager manager(nullptr, lowrigIds, bus);
     manager.scan();
     EXPECT_EQ(bus.openHandleCount(device), 1);
@@ -277,7 +277,7 @@ TEST(USBDeviceManager, WorksWithoutAHandler)
 
 TEST_F(USBDeviceManagerTest, AClosedDeviceRefusesReadsAndWritesAndClosesOnlyOnce)
 {
-    DeviceId device = 0;
+    DeviceID device = 0;
     IUSBHIDDevice* held = plugIn(device);
     ASSERT_NE(held, nullptr);
     held->close();
@@ -292,7 +292,7 @@ TEST_F(USBDeviceManagerTest, AClosedDeviceRefusesReadsAndWritesAndClosesOnlyOnce
 
 TEST_F(USBDeviceManagerTest, AnOpenDeviceWritesAndReadsThroughTheBus)
 {
-    DeviceId device = 0;
+    DeviceID device = 0;
     IUSBHIDDevice* held = plugIn(device);
     ASSERT_NE(held, nullptr);
 

@@ -46,7 +46,7 @@ private:
 TEST(FirmwareDownload, SendsStartAndChunksReportsProgressAndTheDeviceRestartsWithTheNewVersion)
 {
     ProtocolHarness h;
-    const Simulation::DeviceId before = h.deviceId;
+    const Simulation::DeviceID before = h.deviceId;
     const auto image = hundredByteImage(1, 3, 0);
     ProgressLog progress;
     ASSERT_TRUE(h.protocol->sendFirmware(image, progress.function()).ok);
@@ -65,7 +65,7 @@ TEST(FirmwareDownload, SendsStartAndChunksReportsProgressAndTheDeviceRestartsWit
 
     ASSERT_TRUE(awaitCondition([&] { return h.device.restartCount() == 1; }));
     EXPECT_FALSE(h.bus.isAttached(before));
-    const Simulation::DeviceId after = h.device.currentDeviceId();
+    const Simulation::DeviceID after = h.device.currentDeviceID();
     EXPECT_NE(after, before);
     EXPECT_TRUE(h.bus.isAttached(after));
     EXPECT_EQ(h.device.currentPath(), "sim:lowrig#1");
@@ -140,7 +140,7 @@ TEST(FirmwareDownload, EmptyImageSendsOneEmptyChunkAndReportsCompletion)
     EXPECT_EQ(progress.get(), (std::vector<double>{1.0}));
 }
 
-TEST(FirmwareDownload, OnlyDspZeroIsAccepted)
+TEST(FirmwareDownload, OnlyDSPZeroIsAccepted)
 {
     ProtocolHarness h;
     const auto image = hundredByteImage(1, 3, 0);

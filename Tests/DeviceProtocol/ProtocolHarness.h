@@ -8,7 +8,7 @@
 #include "DeviceProtocol/TolvaneProtocol.h"
 #include "HostFirmwareGuard.h"
 #include "RecordedList.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
 #include <gmock/gmock.h>
@@ -21,7 +21,7 @@
 #include <vector>
 
 // Records what the protocol hands its handler, on the reader thread.
-class RecordingHandler : public Tolvane::TolvaneProtocol::Handler
+class RecordingHandler : public Tolvane::TolvaneProtocol::IHandler
 {
 public:
     struct Parameter
@@ -64,7 +64,7 @@ public:
         deviceId = device.attach(bus);
         const std::string path = device.currentPath();
         hidDevice = std::make_unique<Tolvane::USBDeviceManager::HIDDevice>(
-            bus, bus.openPath(path.c_str()), path, config.vendorId, config.productId);
+            bus, bus.openPath(path.c_str()), path, config.vendorID, config.productId);
         io = std::make_unique<Tolvane::TolvaneUSBPacketIO>(hidDevice.get(), shortReadTimeoutMs);
         expectGlobalsReadAsTheDeviceHoldsThem(deviceType);
         protocol = std::make_unique<Tolvane::TolvaneProtocol>(io.get(), deviceType, timeouts);
@@ -137,9 +137,9 @@ private:
     size_t reportsBeforeTest = 0;
 
 public:
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     Simulation::SimulatedLowrigDevice device;
-    Simulation::DeviceId deviceId = -1;
+    Simulation::DeviceID deviceId = -1;
     std::unique_ptr<Tolvane::USBDeviceManager::HIDDevice> hidDevice;
     std::unique_ptr<Tolvane::TolvaneUSBPacketIO> io;
     std::unique_ptr<Tolvane::TolvaneProtocol> protocol;

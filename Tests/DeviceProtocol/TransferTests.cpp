@@ -176,10 +176,10 @@ namespace
 {
 // A broken device that opens every read transfer and then never ends it: each ACK of the host
 // brings another full chunk.
-class EndlessReadSide : public Simulation::DeviceSide
+class EndlessReadSide : public Simulation::IDeviceSide
 {
 public:
-    void outputReport(Simulation::SimulatedHidBus& bus, Simulation::DeviceId id, const uint8_t* report,
+    void outputReport(Simulation::SimulatedHIDBus& bus, Simulation::DeviceID id, const uint8_t* report,
                       size_t length) override
     {
         if (length < 2)
@@ -204,7 +204,7 @@ public:
 
 TEST(ReadTransfer, ABlockLongerThanTheLargestTheDeviceHoldsEndsWithAFailure)
 {
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     auto side = std::make_shared<EndlessReadSide>();
     const auto id = bus.attach(0x04D8, 0x003F, "sim:endless", side);
     Tolvane::USBDeviceManager::HIDDevice device(bus, bus.openPath("sim:endless"), "sim:endless", 0x04D8,

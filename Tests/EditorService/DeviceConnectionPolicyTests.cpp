@@ -1,7 +1,7 @@
 #include "Await.h"
 #include "DeviceProtocol/TolvaneMessages.h"
 #include "EditorService/DeviceConnectionPolicy.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ protected:
 
     // The time the policy's retries see, moved by the test.
     Lowrig::RetryBackoff::Clock::time_point now = Lowrig::RetryBackoff::Clock::now();
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     // A settle wait longer than any test: the refresh never reaches the silent boards.
     Lowrig::ServiceConfig config = []
     {
@@ -301,7 +301,7 @@ protected:
     std::vector<LowrigEditorService::State> states;
     LowrigEditorService::Listener recorder;
     Clock::time_point now = Clock::now();
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     Simulation::SimulatedLowrigDevice device;
     const Lowrig::ServiceConfig config = noSettle();
     LowrigEditorService service{&config};
@@ -326,7 +326,7 @@ TEST_F(DeviceRecoveryTest, ARefusedReadIsClearedAndTheDeviceReadAgainOneSecondLa
     ASSERT_TRUE(readTheDeviceAgain());
     EXPECT_EQ(service.getCabinetName(2), "Recovered 2x15");
     EXPECT_EQ(policy.getLinkState(), Tolvane::Connected);
-    EXPECT_EQ(bus.openAttemptCount(device.currentDeviceId()), 1);
+    EXPECT_EQ(bus.openAttemptCount(device.currentDeviceID()), 1);
 }
 
 TEST_F(DeviceRecoveryTest, EachFailedRetryDoublesTheWaitUpTo30SecondsAndASuccessStartsOver)
@@ -359,7 +359,7 @@ TEST_F(DeviceRecoveryTest, EachFailedRetryDoublesTheWaitUpTo30SecondsAndASuccess
 
 TEST(DeviceRecoveryAtTheShippedWaits, AGarbledReplyIsRecoveredFromAtTheFirstScanASecondLater)
 {
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     Simulation::SimulatedLowrigDevice device;
     device.setCabinetName(0, "Shipped 1x12");
     device.injectFault(Tolvane::READ_REQUEST, Simulation::FaultAction::GarbagePacket);

@@ -30,7 +30,7 @@ std::vector<std::pair<std::string, double>> choicesOf(const ParameterInfo& info)
 
 } // namespace
 
-TEST(ParamMap, HoldsTheNineParametersInIdOrderWithKeyAndAddressEqualToTheId)
+TEST(ParamMap, HoldsTheNineParametersInIDOrderWithKeyAndAddressEqualToTheID)
 {
     const LowrigParamMap map;
     ASSERT_EQ(map.entries().size(), 9u);

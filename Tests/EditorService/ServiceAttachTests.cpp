@@ -13,7 +13,7 @@ using Tolvane::TolvaneData::FirmwareVersionInfo;
 namespace
 {
 
-Simulation::SimulatedLowrigConfig deviceWithDsp(uint8_t major, uint8_t minor, uint8_t patch)
+Simulation::SimulatedLowrigConfig deviceWithDSP(uint8_t major, uint8_t minor, uint8_t patch)
 {
     Simulation::SimulatedLowrigConfig config;
     config.dspVersion = {major, minor, patch};
@@ -42,7 +42,7 @@ class ServiceAttachCurrentDevice : public ServiceTest,
 TEST_P(ServiceAttachCurrentDevice, IsRefreshedWithItsGlobalsAndNamesReadAndOneNotifySent)
 {
     const Simulation::FirmwareVersion dsp = GetParam();
-    start(deviceWithDsp(dsp.major, dsp.minor, dsp.patch), shortTimings().service,
+    start(deviceWithDSP(dsp.major, dsp.minor, dsp.patch), shortTimings().service,
           [](Simulation::SimulatedLowrigDevice& target)
           {
               target.setGlobals({{Lowrig::LevelDb, bitsOf(-6.5f)}, {Lowrig::AmpType2, bitsOf(4.0f)}});
@@ -71,7 +71,7 @@ TEST_P(ServiceAttachCurrentDevice, IsRefreshedWithItsGlobalsAndNamesReadAndOneNo
     EXPECT_EQ(version.systemMinor, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(DspVersions, ServiceAttachCurrentDevice,
+INSTANTIATE_TEST_SUITE_P(DSPVersions, ServiceAttachCurrentDevice,
                          testing::Values(Simulation::FirmwareVersion{1, 2, 0},
                                          Simulation::FirmwareVersion{1, 3, 0},
                                          Simulation::FirmwareVersion{2, 0, 1}),
@@ -98,9 +98,9 @@ TEST_F(ServiceAttach, WithoutADeviceTheQueriesGiveDefaults)
     EXPECT_TRUE(record.states().empty());
 }
 
-TEST_F(ServiceAttach, ADeviceWithOldDspFirmwareNeedsAnUpdateAndNothingIsRead)
+TEST_F(ServiceAttach, ADeviceWithOldDSPFirmwareNeedsAnUpdateAndNothingIsRead)
 {
-    start(deviceWithDsp(1, 1, 9));
+    start(deviceWithDSP(1, 1, 9));
     ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::FirmwareUpdateRequired));
     EXPECT_EQ(record.states(), (std::vector<State>{LowrigEditorService::Idle, LowrigEditorService::Refreshing,
                                                    LowrigEditorService::Refreshing,
@@ -144,7 +144,7 @@ TEST_F(ServiceAttach, ADeviceThatDoesNotAnswerThePingIsNotAskedForItsVersion)
           [](Simulation::SimulatedLowrigDevice& target)
           { target.injectFault(Tolvane::PING, Simulation::FaultAction::Nack); });
     ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::ErrorState));
-    const auto written = bus.writtenReports(device->currentDeviceId());
+    const auto written = bus.writtenReports(device->currentDeviceID());
     ASSERT_FALSE(written.empty());
     for (const auto& report : written)
         EXPECT_NE(report.at(1), Tolvane::VERSION_REQUEST);
@@ -167,7 +167,7 @@ TEST_F(ServiceAttach, ADeviceThatCannotBeReadShowsTheRefreshFailure)
 TEST_F(ServiceAttach, TheAttachLogsTheVersions)
 {
     CapturedLog log;
-    Simulation::SimulatedLowrigConfig config = deviceWithDsp(1, 2, 3);
+    Simulation::SimulatedLowrigConfig config = deviceWithDSP(1, 2, 3);
     config.subtype = 2;
     start(config);
     ASSERT_TRUE(awaitAttachRefreshEnd(LowrigEditorService::Idle));

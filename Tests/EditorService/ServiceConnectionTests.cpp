@@ -17,7 +17,7 @@ TEST_F(ServiceConnection, ATransportFailureWhileIdleIsACommunicationError)
     startAndAwait(LowrigEditorService::Idle);
     // The next scan would give the failed device up and open it again, ending the error state.
     app->setScanning(false);
-    bus.setReadFails(device->currentDeviceId(), true);
+    bus.setReadFails(device->currentDeviceID(), true);
     ASSERT_TRUE(awaitState(LowrigEditorService::ErrorState));
     EXPECT_EQ(service().getErrorMessage(), "A communication error occurred");
 }
@@ -38,7 +38,7 @@ TEST_F(ServiceConnection, ATransportFailureDuringAFirmwareUpdateIsIgnored)
 TEST_F(ServiceConnection, ADisconnectWaitsForATaskInsideAProtocolCallBeforeTheConnectionGoes)
 {
     startAndAwait(LowrigEditorService::Idle);
-    const Simulation::DeviceId used = device->currentDeviceId();
+    const Simulation::DeviceID used = device->currentDeviceID();
     // The device is closed only after its connection was destroyed.
     std::atomic<bool> openWhenResumed{false};
     // The download's progress runs inside the protocol's command: hold it there.
@@ -69,7 +69,7 @@ TEST_F(ServiceConnection, ADisconnectWaitsForATaskInsideAProtocolCallBeforeTheCo
 TEST_F(ServiceConnection, RemovingTheDeviceWhileATaskRunsDisconnectsFirstAndTheTaskLeavesTheNextDeviceAlone)
 {
     startAndAwait(LowrigEditorService::Idle);
-    const Simulation::DeviceId used = device->currentDeviceId();
+    const Simulation::DeviceID used = device->currentDeviceID();
     // Whether the device was still open when the service went NotConnected.
     std::atomic<int> openAtDisconnect{-1};
     LowrigEditorService::Listener disconnectWatch;
@@ -111,7 +111,7 @@ TEST_F(ServiceConnection, RemovingTheDeviceWhileATaskRunsDisconnectsFirstAndTheT
 TEST_F(ServiceConnection, TasksDroppedByACancelAreReportedAsNotRun)
 {
     startAndAwait(LowrigEditorService::Idle);
-    const auto id = device->currentDeviceId();
+    const auto id = device->currentDeviceID();
     // The device holds the first write, so that the second waits in the queue behind it.
     bus.setWriteDelayMs(id, 60000);
     const auto first = service().setParameterValue(Lowrig::LevelDb, {Lowrig::ParameterValue::Float, -1.0});
@@ -199,10 +199,10 @@ TEST_F(ServiceConnection, ASecondDeviceIsLeftUnused)
     secondConfig.path = "sim:second";
     secondConfig.productId = 0x003C;
     Simulation::SimulatedLowrigDevice second(secondConfig);
-    const auto secondId = second.attach(bus);
+    const auto secondID = second.attach(bus);
     // The scan that opens the second device has offered it to the application once it has ended,
     // which linkState waits for.
-    ASSERT_TRUE(awaitCondition([&] { return bus.openHandleCount(secondId) == 1; }));
+    ASSERT_TRUE(awaitCondition([&] { return bus.openHandleCount(secondID) == 1; }));
     app->linkState();
     EXPECT_EQ(record.states().size(), 4u);
     EXPECT_EQ(app->connectionsMade(), 1);

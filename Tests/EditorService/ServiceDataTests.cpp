@@ -144,15 +144,15 @@ TEST_F(ServiceData, IntegerWritesReadBackAsIntegersAlsoForKeysTheDeviceDidNotSen
 
 TEST_F(ServiceData, WritesQueuedBehindASlowDeviceSendOnlyTheLatestValueOfEachParameterInOrder)
 {
-    const auto id = device->currentDeviceId();
+    const auto id = device->currentDeviceID();
     // The attach refresh, which has ended, sent its notify message last.
     ASSERT_EQ(device->notifyCount(), 1);
     // The device holds the first write until it is released, so that the others queue up behind it.
     bus.setWriteDelayMs(id, 60000);
     struct Release
     {
-        Simulation::SimulatedHidBus& bus;
-        Simulation::DeviceId id;
+        Simulation::SimulatedHIDBus& bus;
+        Simulation::DeviceID id;
         ~Release() { bus.setWriteDelayMs(id, 0); }
     } release{bus, id};
     ASSERT_TRUE(service().setParameterValue(Lowrig::LevelDb, {ParameterValue::Float, -1.0}).ok);

@@ -45,7 +45,7 @@ TEST_F(ServiceFirmware, TheBuiltInImageIsInstalledAndTheDeviceRefreshedWhenItCom
 {
     startAndAwait(LowrigEditorService::FirmwareUpdateRequired, oldDevice());
     CapturedLog log;
-    const Simulation::DeviceId firstAttachment = device->currentDeviceId();
+    const Simulation::DeviceID firstAttachment = device->currentDeviceID();
     std::mutex progressLock;
     std::vector<double> progress;
     const size_t statesBefore = record.states().size();

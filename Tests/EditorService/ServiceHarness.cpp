@@ -105,7 +105,7 @@ void Gate::pass()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-DeviceApplication::DeviceApplication(Simulation::SimulatedHidBus& bus, const Lowrig::ServiceConfig& config,
+DeviceApplication::DeviceApplication(Simulation::SimulatedHIDBus& bus, const Lowrig::ServiceConfig& config,
                                      Tolvane::ProtocolTimeouts timeouts)
     : stack(std::make_unique<TestBusBackend>(bus))
 {

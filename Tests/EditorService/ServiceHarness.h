@@ -4,7 +4,7 @@
 #include "EditorService/LowrigEditorService.h"
 #include "Launch/DeviceStack.h"
 #include "ShortTimings.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ private:
 class DeviceApplication
 {
 public:
-    DeviceApplication(Simulation::SimulatedHidBus& bus, const Lowrig::ServiceConfig& config,
+    DeviceApplication(Simulation::SimulatedHIDBus& bus, const Lowrig::ServiceConfig& config,
                       Tolvane::ProtocolTimeouts timeouts = shortTimings().connection.protocolTimeouts);
     ~DeviceApplication();
 
@@ -151,7 +151,7 @@ protected:
     // Opens the gate, then takes everything down in the application's order.
     void TearDown() override;
 
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     ListenerRecord record;
     Gate gate;
     std::unique_ptr<Simulation::SimulatedLowrigDevice> device;

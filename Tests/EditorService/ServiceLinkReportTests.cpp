@@ -11,7 +11,7 @@ namespace
 
 // A transport whose first link report is held back until the test releases it, as a new
 // transport's is until its reader thread has started.
-class LateReportingTransport : public Tolvane::IDevicePacketIO, private Tolvane::IDevicePacketIO::Handler
+class LateReportingTransport : public Tolvane::IDevicePacketIO, private Tolvane::IDevicePacketIO::IHandler
 {
 public:
     explicit LateReportingTransport(Tolvane::IUSBHIDDevice* device) : inner(device, 100)
@@ -28,7 +28,7 @@ public:
             handler->stateChanged(innerState);
     }
 
-    Tolvane::Result setHandler(Tolvane::IDevicePacketIO::Handler* newHandler) override
+    Tolvane::Result setHandler(Tolvane::IDevicePacketIO::IHandler* newHandler) override
     {
         std::lock_guard<std::mutex> guard(lock);
         handler = newHandler;
@@ -59,12 +59,12 @@ private:
 
     Tolvane::TolvaneUSBPacketIO inner;
     std::mutex lock;
-    Tolvane::IDevicePacketIO::Handler* handler = nullptr;
+    Tolvane::IDevicePacketIO::IHandler* handler = nullptr;
     unsigned innerState = Tolvane::Disconnected;
     bool released = false;
 };
 
-class OpenedDevice : public Tolvane::USBDeviceManager::Handler
+class OpenedDevice : public Tolvane::USBDeviceManager::IHandler
 {
 public:
     void deviceAdded(Tolvane::IUSBHIDDevice* added) override { device = added; }
@@ -108,7 +108,7 @@ protected:
         ASSERT_TRUE(refresh.ok);
     }
 
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     Simulation::SimulatedLowrigDevice simulated;
     OpenedDevice opened;
     Tolvane::USBDeviceManager manager{&opened, {0x003F04D8, 0x003C04D8}, bus};

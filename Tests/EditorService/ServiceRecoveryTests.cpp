@@ -249,7 +249,7 @@ TEST_F(ServiceTest, AFirmwareDownloadWhoseLastAnswerIsLostWaitsForTheRestartAndR
 TEST_F(ServiceTest, ARestoreOfCabinetsWithSamplesThatAreNotFiniteIsRefusedBeforeAnythingIsWritten)
 {
     startAndAwait(LowrigEditorService::Idle);
-    const auto id = device->currentDeviceId();
+    const auto id = device->currentDeviceID();
     for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity()})
     {

@@ -11,7 +11,7 @@ using Lowrig::LowrigEditorService;
 
 TEST(DeviceStack, StartsTheBackendFirstAndStopsItLast)
 {
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     int starts = 0;
     int stops = 0;
     {
@@ -32,7 +32,7 @@ TEST(DeviceStack, StartsTheBackendFirstAndStopsItLast)
 
 TEST(DeviceStack, ConnectsTheServiceToAnAttachedDeviceAndClosesItAtTheEnd)
 {
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     Simulation::SimulatedLowrigDevice device(withHostFirmwareGuard());
     Lowrig::DeviceStack stack(std::make_unique<TestBusBackend>(bus));
     const Lowrig::DeviceTimings timings = shortTimings();
@@ -41,17 +41,17 @@ TEST(DeviceStack, ConnectsTheServiceToAnAttachedDeviceAndClosesItAtTheEnd)
     stack.getConnections()->scan();
     ASSERT_NE(stack.getConnections()->getDeviceInUse(), nullptr);
     ASSERT_TRUE(awaitCondition([&] { return stack.getService()->getState() == LowrigEditorService::Idle; }));
-    EXPECT_EQ(bus.openHandleCount(device.currentDeviceId()), 1);
+    EXPECT_EQ(bus.openHandleCount(device.currentDeviceID()), 1);
 
     stack.end();
-    EXPECT_EQ(bus.openHandleCount(device.currentDeviceId()), 0);
+    EXPECT_EQ(bus.openHandleCount(device.currentDeviceID()), 0);
 }
 
 TEST(DeviceStack, TheLaunchOptionsChooseTheSimulatedDevice)
 {
     Lowrig::LaunchOptions options;
     options.simulatedDevice = "dsp=1.1.9";
-    Lowrig::DeviceStack stack(Lowrig::makeHidBackend(options, 0));
+    Lowrig::DeviceStack stack(Lowrig::makeHIDBackend(options, 0));
     ASSERT_TRUE(stack.getBackend().isSimulated());
     const Lowrig::DeviceTimings timings = shortTimings();
     stack.begin(timings.service, timings.connection);
@@ -67,5 +67,5 @@ TEST(DeviceStack, TheLaunchOptionsChooseTheSimulatedDevice)
 
 TEST(DeviceStack, WithoutTheSimulatedDeviceTheLaunchOptionsChooseHidapi)
 {
-    EXPECT_FALSE(Lowrig::makeHidBackend({}, 0)->isSimulated());
+    EXPECT_FALSE(Lowrig::makeHIDBackend({}, 0)->isSimulated());
 }

@@ -59,7 +59,7 @@ TEST_F(ScriptedDialogs, AnEmptyOrRelativeLineCancels)
     EXPECT_EQ(answers, (std::vector<juce::File>{juce::File(), juce::File()}));
 }
 
-TEST_F(ScriptedDialogs, ALineThatIsNotUtf8CancelsAndTheNextIsKeptAsItWas)
+TEST_F(ScriptedDialogs, ALineThatIsNotUTF8CancelsAndTheNextIsKeptAsItWas)
 {
     // A Latin-1 path, then one that is UTF-8.
     const char bytes[] = "/tmp/caf\xE9.bbu\n/tmp/caf\xC3\xA9.bbu\n";

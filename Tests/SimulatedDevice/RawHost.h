@@ -2,7 +2,7 @@
 
 #include "DeviceData/ByteOrder.h"
 #include "DeviceProtocol/TolvaneMessages.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 
 #include <algorithm>
@@ -84,7 +84,7 @@ public:
         send(message);
     }
 
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     Simulation::SimulatedLowrigDevice device;
     hid_device* handle = nullptr;
 };

@@ -81,15 +81,15 @@ TEST(SimulatedDevice, WriteIsStoredOnlyWithMatchingWordsChecksumAndBlock)
     EXPECT_EQ(host.readBlock(1, 0), block);
 }
 
-TEST(SimulatedDevice, FirmwareStartNeedsTheConfiguredGuardAndDspZero)
+TEST(SimulatedDevice, FirmwareStartNeedsTheConfiguredGuardAndDSPZero)
 {
     RawHost host(guardedConfig());
     auto wrongGuard = firmwareStart(testGuard);
     wrongGuard[6] ^= 1;
-    auto wrongDsp = firmwareStart(testGuard);
-    wrongDsp[2] = 1;
+    auto wrongDSP = firmwareStart(testGuard);
+    wrongDSP[2] = 1;
     EXPECT_EQ(host.exchange(wrongGuard).at(0), NACK);
-    EXPECT_EQ(host.exchange(wrongDsp).at(0), NACK);
+    EXPECT_EQ(host.exchange(wrongDSP).at(0), NACK);
     EXPECT_EQ(host.exchange(firmwareStart({0, 0, 0, 0})).at(0), NACK);
     EXPECT_EQ(host.exchange(firmwareStart(testGuard)).at(0), ACK);
 }
@@ -175,16 +175,16 @@ TEST(SimulatedDevice, ADeviceThatAnswersNoneStaysSilentButStillSendsWhatItStarts
     EXPECT_EQ(report[0], NOTIFY);
 }
 
-TEST(SimulatedDevice, ReattachesUnderANewIdAndPath)
+TEST(SimulatedDevice, ReattachesUnderANewIDAndPath)
 {
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     SimulatedLowrigDevice device;
-    const Simulation::DeviceId id = device.attach(bus);
+    const Simulation::DeviceID id = device.attach(bus);
     EXPECT_EQ(device.currentPath(), "sim:lowrig");
     device.detach();
     EXPECT_FALSE(bus.isAttached(id));
-    EXPECT_EQ(device.currentDeviceId(), -1);
-    const Simulation::DeviceId again = device.reattach();
+    EXPECT_EQ(device.currentDeviceID(), -1);
+    const Simulation::DeviceID again = device.reattach();
     EXPECT_TRUE(bus.isAttached(again));
     EXPECT_NE(again, id);
     EXPECT_NE(device.currentPath(), "sim:lowrig");
@@ -201,6 +201,6 @@ TEST(SimulatedDevice, DestroyedWhileOffTheBusForARestartStopsWaiting)
     std::vector<uint8_t> chunk{FIRMWARE_DATA, static_cast<uint8_t>(image.size())};
     chunk.insert(chunk.end(), image.begin(), image.end());
     ASSERT_EQ(host->exchange(chunk).at(0), ACK);
-    ASSERT_TRUE(awaitCondition([&] { return host->device.currentDeviceId() == -1; }));
+    ASSERT_TRUE(awaitCondition([&] { return host->device.currentDeviceID() == -1; }));
     host.reset();
 }

@@ -10,7 +10,7 @@
 
 // File dialogs answered by the test: every request is recorded, and each dialog answers (on the GUI
 // thread, a little later) with the next queued file once there is one. An empty juce::File cancels.
-class QueuedFileDialogs final : public FileDialogs, private juce::Timer
+class QueuedFileDialogs final : public IFileDialogs, private juce::Timer
 {
 public:
     struct Script

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "DeviceBackend/HidBackend.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "DeviceBackend/HIDBackend.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 
 // A backend over a simulated bus the test owns, so that the test attaches and removes devices
 // itself; counts start and stop.
-class TestBusBackend : public HidBackend
+class TestBusBackend : public Lowrig::IHIDBackend
 {
 public:
-    explicit TestBusBackend(Simulation::SimulatedHidBus& hidBus, int* startCount = nullptr,
+    explicit TestBusBackend(Simulation::SimulatedHIDBus& hidBus, int* startCount = nullptr,
                             int* stopCount = nullptr)
         : bus(hidBus), starts(startCount), stops(stopCount)
     {
@@ -23,14 +23,14 @@ public:
         if (stops != nullptr)
             ++*stops;
     }
-    Tolvane::HidApi& api() override { return bus; }
+    Tolvane::IHIDAPI& api() override { return bus; }
     bool isSimulated() const override { return simulated; }
 
     // Whether the application takes the devices on this bus for the simulated device.
     bool simulated = false;
 
 private:
-    Simulation::SimulatedHidBus& bus;
+    Simulation::SimulatedHIDBus& bus;
     int* starts;
     int* stops;
 };

@@ -60,7 +60,7 @@ juce::String field(const juce::StringArray& lines, const juce::String& name)
 }
 } // namespace
 
-TEST(DeviceCommands, InfoShowsVersionsTheNineParametersAndThreeCabinetsTheSameInTextAndJson)
+TEST(DeviceCommands, InfoShowsVersionsTheNineParametersAndThreeCabinetsTheSameInTextAndJSON)
 {
     TempFolder temp;
     const ToolRun text = runOnDevice(temp, {"device", "info"});
@@ -93,7 +93,7 @@ TEST(DeviceCommands, InfoShowsVersionsTheNineParametersAndThreeCabinetsTheSameIn
         EXPECT_EQ((*cabinets)[slot].toString(), field(lines, "cabinet " + juce::String(slot)));
 }
 
-TEST(DeviceCommands, CabinetNamesThatAreNotUtf8AreShownWithAReplacementCharacterInTextAndValidJson)
+TEST(DeviceCommands, CabinetNamesThatAreNotUTF8AreShownWithAReplacementCharacterInTextAndValidJSON)
 {
     TempFolder temp;
     const juce::File state = temp.file("device.state");

@@ -33,7 +33,7 @@ Cabinet readCabinetAt(const juce::File& file)
 
 } // namespace
 
-TEST(CabResponse, JsonFiguresFollowTheFilterForTheDeviceAndTheSource)
+TEST(CabResponse, JSONFiguresFollowTheFilterForTheDeviceAndTheSource)
 {
     TempFolder temp;
     const ToolRun run = runTool(temp.get(), {"cab", "response", fittingPath("lowpass-48000.wav"), "--json"});

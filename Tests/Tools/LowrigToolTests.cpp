@@ -228,7 +228,7 @@ TEST(LowrigTool, CabInfoShowsNameIndexPeakAndWithSamplesEverySample)
     EXPECT_EQ(lines(runTool(temp.get(), {"cab", "info", "boogie.cab"}).out).size(), 4);
 }
 
-TEST(LowrigTool, PathsThatAreNotUtf8AreRefusedAndNamesThatAreNotUtf8KeepAReplacementCharacter)
+TEST(LowrigTool, PathsThatAreNotUTF8AreRefusedAndNamesThatAreNotUTF8KeepAReplacementCharacter)
 {
     TempFolder temp;
     writeWav(temp.file("good.wav"), 48000, 2, 100);

@@ -5,7 +5,7 @@
 #include "Launch/DeviceStack.h"
 #include "ShortTimings.h"
 #include "SimulatedDevice/DeviceWire.h"
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 #include "SimulatedDevice/SimulatedLowrigDevice.h"
 #include "TestBusBackend.h"
 #include "UI/Main/MainComponent.h"
@@ -88,7 +88,7 @@ public:
     void scan() { stack.getConnections()->scan(); }
     Lowrig::LowrigEditorService& service() { return *stack.getService(); }
 
-    Simulation::SimulatedHidBus bus;
+    Simulation::SimulatedHIDBus bus;
     Simulation::SimulatedLowrigDevice device;
     TaskEndRecord taskEnds;
     // Goes first: the service lets go of the connection, then the connection goes, then the device.

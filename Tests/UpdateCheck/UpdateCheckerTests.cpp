@@ -1,7 +1,7 @@
 #include "UpdateCheck/UpdateChecker.h"
 
 #include "DispatchUntil.h"
-#include "LoopbackHttpServer.h"
+#include "LoopbackHTTPServer.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ protected:
             dismiss(*checker);
     }
 
-    LoopbackHttpServer server;
+    LoopbackHTTPServer server;
     std::unique_ptr<UpdateChecker> checker;
 };
 
@@ -104,7 +104,7 @@ class ServedAnswerTest : public UpdateCheckerTest, public testing::WithParamInte
 TEST_P(ServedAnswerTest, LogsTheAnswerAndAlertsOnlyForANewerVersion)
 {
     const ServedCase& c = GetParam();
-    server.answer(checkPath, LoopbackHttpServer::reply(200, "OK", c.body));
+    server.answer(checkPath, LoopbackHTTPServer::reply(200, "OK", c.body));
     EXPECT_EQ(check(server.url(checkPath)), logFor(c.logged, c.newer));
     EXPECT_EQ(server.requestedPaths(), std::vector<std::string>{checkPath});
     EXPECT_EQ(checker->getAlert() != nullptr, c.newer);
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ServedAnswerTest, testing::ValuesIn(servedCase
 
 TEST_F(UpdateCheckerTest, TheAlertNamesTheNewVersionAndLinksTheSupportPage)
 {
-    server.answer(checkPath, LoopbackHttpServer::reply(200, "OK", "LATEST_VERSION = 1.3"));
+    server.answer(checkPath, LoopbackHTTPServer::reply(200, "OK", "LATEST_VERSION = 1.3"));
     check(server.url(checkPath));
     juce::AlertWindow* alert = checker->getAlert();
     ASSERT_NE(alert, nullptr);
@@ -147,8 +147,8 @@ TEST_F(UpdateCheckerTest, TheAlertNamesTheNewVersionAndLinksTheSupportPage)
 
 TEST_F(UpdateCheckerTest, ARedirectIsFollowed)
 {
-    server.answer(checkPath, LoopbackHttpServer::reply(302, "Found", "", "Location: /moved\r\n"));
-    server.answer("/moved", LoopbackHttpServer::reply(200, "OK", "LATEST_VERSION = 2.0.0.0"));
+    server.answer(checkPath, LoopbackHTTPServer::reply(302, "Found", "", "Location: /moved\r\n"));
+    server.answer("/moved", LoopbackHTTPServer::reply(200, "OK", "LATEST_VERSION = 2.0.0.0"));
     EXPECT_EQ(check(server.url(checkPath)), logFor("LATEST_VERSION = 2.0.0.0", true));
     EXPECT_EQ(server.requestedPaths(), (std::vector<std::string>{checkPath, "/moved"}));
     EXPECT_NE(checker->getAlert(), nullptr);
@@ -157,7 +157,7 @@ TEST_F(UpdateCheckerTest, ARedirectIsFollowed)
 TEST_F(UpdateCheckerTest, AnErrorStatusCountsAsNoAnswerWhateverItsBody)
 {
     server.answer(checkPath,
-                  LoopbackHttpServer::reply(500, "Internal Server Error", "LATEST_VERSION = 9.0.0.0"));
+                  LoopbackHTTPServer::reply(500, "Internal Server Error", "LATEST_VERSION = 9.0.0.0"));
     EXPECT_EQ(check(server.url(checkPath)), logFor("", false));
     EXPECT_EQ(checker->getAlert(), nullptr);
 }
@@ -173,7 +173,7 @@ TEST_F(UpdateCheckerTest, BinaryJunkIsLoggedEscapedAndIsNotNewer)
     std::string junk;
     for (int i = 0; i < 600; ++i)
         junk += static_cast<char>((i * 73 + 41) % 256 == 0 ? 1 : (i * 73 + 41) % 256);
-    server.answer(checkPath, LoopbackHttpServer::reply(200, "OK", junk));
+    server.answer(checkPath, LoopbackHTTPServer::reply(200, "OK", junk));
     const std::string log = check(server.url(checkPath));
     // One line for the answer, with no byte outside printable ASCII.
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
@@ -232,7 +232,7 @@ TEST_F(UpdateCheckerTest, TurnedOffItLogsOneLineAndSendsNothing)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "DEBUG: Update check turned off in the settings.\n");
 
     // A check that does ask, as a barrier: afterwards the server has seen its request only.
-    server.answer(checkPath, LoopbackHttpServer::reply(200, "OK", "LATEST_VERSION = 1.2.1.0"));
+    server.answer(checkPath, LoopbackHTTPServer::reply(200, "OK", "LATEST_VERSION = 1.2.1.0"));
     check(server.url(checkPath));
     EXPECT_EQ(server.connectionCount(), 1);
     EXPECT_FALSE(disabled.hasFinished());
@@ -240,7 +240,7 @@ TEST_F(UpdateCheckerTest, TurnedOffItLogsOneLineAndSendsNothing)
 
 TEST_F(UpdateCheckerTest, StartingTwiceAsksOnceAndAlertsOnce)
 {
-    server.answer(checkPath, LoopbackHttpServer::reply(200, "OK", "LATEST_VERSION = 1.3"));
+    server.answer(checkPath, LoopbackHTTPServer::reply(200, "OK", "LATEST_VERSION = 1.3"));
     check(server.url(checkPath));
     checker->start();
     runPostedMessages();
@@ -254,7 +254,7 @@ TEST_F(UpdateCheckerTest, StartingTwiceAsksOnceAndAlertsOnce)
 TEST_F(UpdateCheckerTest, ACheckThatOutlivesItsOwnerReachesNothingOfIt)
 {
     server.hold();
-    server.answer(checkPath, LoopbackHttpServer::reply(200, "OK", "LATEST_VERSION = 9.0.0.0"));
+    server.answer(checkPath, LoopbackHTTPServer::reply(200, "OK", "LATEST_VERSION = 9.0.0.0"));
     checker = std::make_unique<UpdateChecker>(settingsFor(server.url(checkPath)));
     checker->start();
     ASSERT_TRUE(awaitCondition([&] { return server.heldCount() == 1; }));

@@ -12,7 +12,7 @@
 #include "DeviceSession.h"
 #include "EditorService/ParameterText.h"
 #include "FittingOptions.h"
-#include "JsonText.h"
+#include "JSONText.h"
 #include "ProgressDisplay.h"
 #include "ToolCommand.h"
 
@@ -114,7 +114,7 @@ ParameterValue currentValue(LowrigEditorService& service, Lowrig::LowrigParamID 
     return value;
 }
 
-std::string parameterJson(LowrigEditorService& service, Lowrig::LowrigParamID id)
+std::string parameterJSON(LowrigEditorService& service, Lowrig::LowrigParamID id)
 {
     ParameterInfo info;
     const ParameterValue value = currentValue(service, id, info);
@@ -151,7 +151,7 @@ int showInfo(const Arguments& arguments, std::FILE* out)
             std::fprintf(out, ", \"parameters\": [");
             const auto& names = Lowrig::parameterNames();
             for (size_t i = 0; i < names.size(); ++i)
-                std::fprintf(out, "%s%s", i == 0 ? "" : ", ", parameterJson(service, names[i].id).c_str());
+                std::fprintf(out, "%s%s", i == 0 ? "" : ", ", parameterJSON(service, names[i].id).c_str());
             std::fprintf(out, "], \"cabinets\": [");
             for (unsigned slot = 0; slot < cabinetSlotCount; ++slot)
                 std::fprintf(out, "%s%s", slot == 0 ? "" : ", ",
@@ -199,7 +199,7 @@ int getParameter(const Arguments& arguments, std::FILE* out)
         return status;
     if (arguments.has("json"))
     {
-        std::fprintf(out, "%s\n", parameterJson(session.getService(), *id).c_str());
+        std::fprintf(out, "%s\n", parameterJSON(session.getService(), *id).c_str());
         return 0;
     }
     ParameterInfo info;
@@ -486,8 +486,8 @@ int restoreDevice(const Arguments& arguments, std::FILE*)
     auto outcome = std::make_shared<RestoreOutcome>();
     auto progress = std::make_shared<ProgressDisplay>("restore");
     const Commands::SafeRestore::SafetyBackup safetyBackup = {
-        !arguments.has("no-safety-backup"),
-        Lowrig::safetyBackupsFolder(settingsFileLocation(settingsOptions(), launchOptions().configHome))};
+        !arguments.has("no-safety-backup"), Lowrig::safetyBackupsFolder(Lowrig::settingsFileLocation(
+                                                Lowrig::settingsOptions(), launchOptions().configHome))};
     if (!Commands::SafeRestore::start(service, archive, safetyBackup,
                                       restoreCallbacks(outcome, progress, session))
              .ok)

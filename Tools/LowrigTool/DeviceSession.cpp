@@ -28,7 +28,7 @@ constexpr int readTimeoutMs = 25;
 
 // Written by the signal handler, which may only touch these.
 std::atomic<int> interruptCount{0};
-std::atomic<int> interruptWakeFd{-1};
+std::atomic<int> interruptWakeFD{-1};
 struct sigaction previousInt;
 struct sigaction previousTerm;
 
@@ -36,7 +36,7 @@ void onInterrupt(int)
 {
     const int saved = errno;
     interruptCount.fetch_add(1);
-    const int fd = interruptWakeFd.load();
+    const int fd = interruptWakeFD.load();
     if (fd >= 0)
     {
         const char byte = 1;
@@ -52,7 +52,7 @@ std::string versionText(uint8_t major, uint8_t minor, uint8_t patch)
 } // namespace
 
 DeviceSession::DeviceSession()
-    : stack(Lowrig::makeHidBackend(launchOptions(), 0)), simulated(stack.getBackend().isSimulated())
+    : stack(Lowrig::makeHIDBackend(launchOptions(), 0)), simulated(stack.getBackend().isSimulated())
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0)
@@ -60,7 +60,7 @@ DeviceSession::DeviceSession()
         wakeRead = fds[0];
         wakeWrite = fds[1];
     }
-    interruptWakeFd = wakeWrite;
+    interruptWakeFD = wakeWrite;
     struct sigaction action = {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
@@ -93,7 +93,7 @@ DeviceSession::~DeviceSession()
     endService();
     sigaction(SIGINT, &previousInt, nullptr);
     sigaction(SIGTERM, &previousTerm, nullptr);
-    interruptWakeFd = -1;
+    interruptWakeFD = -1;
     ::close(wakeRead);
     ::close(wakeWrite);
 }

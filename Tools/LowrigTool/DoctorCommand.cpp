@@ -1,11 +1,11 @@
 // lowrig-tool doctor: why the device is not found, or cannot be opened, and the fix for each.
 
 #include "DeviceSession.h"
-#include "JsonText.h"
+#include "JSONText.h"
 #include "ToolCommand.h"
 
 #include "ConnectionDoctor/ConnectionDoctor.h"
-#include "DeviceBackend/HidBackend.h"
+#include "DeviceBackend/HIDBackend.h"
 #include "EditorService/ServiceTypes.h"
 #include "Launch/DeviceStack.h"
 
@@ -46,7 +46,7 @@ std::string jsonReport(const Lowrig::DoctorReport& report)
 
 int runDoctor(const Arguments& arguments, std::FILE* out)
 {
-    const std::unique_ptr<HidBackend> backend = Lowrig::makeHidBackend(launchOptions(), 0);
+    const std::unique_ptr<Lowrig::IHIDBackend> backend = Lowrig::makeHIDBackend(launchOptions(), 0);
     backend->start();
     const Lowrig::DoctorReport report = Lowrig::examineConnection(backend->api(), {}, probeDevice);
     backend->stop();

@@ -4,7 +4,7 @@
 #include "CabinetImport/ImpulseAnalysis.h"
 #include "CabinetLoading.h"
 #include "FittingOptions.h"
-#include "JsonText.h"
+#include "JSONText.h"
 #include "ResponsePlot/ResponseAxis.h"
 #include "ResponsePlot/ResponsePlotPainter.h"
 #include "ToolCommand.h"
@@ -47,7 +47,7 @@ int analyseFile(const juce::File& file, const FittingSteps& steps, ImpulseAnalys
     return 0;
 }
 
-void printJson(std::FILE* out, const ImpulseAnalysis& analysis)
+void printJSON(std::FILE* out, const ImpulseAnalysis& analysis)
 {
     std::fprintf(out, "{\"frequencies\": [");
     for (size_t i = 0; i < lowEndFrequencies.size(); ++i)
@@ -122,7 +122,7 @@ int showResponse(const Arguments& arguments, std::FILE* out)
     if (arguments.has("png") && !writePlot(fileFromArgument(arguments.value("png", "")), analysis))
         return exitFailure;
     if (arguments.has("json"))
-        printJson(out, analysis);
+        printJSON(out, analysis);
     else
         printText(out, analysis);
     return 0;

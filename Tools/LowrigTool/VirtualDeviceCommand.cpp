@@ -16,12 +16,12 @@ namespace
 constexpr const char* uhidPath = "/dev/uhid";
 
 // Written by the signal handler, which may only touch this.
-std::atomic<int> stopWriteFd{-1};
+std::atomic<int> stopWriteFD{-1};
 
 void onStop(int)
 {
     const int saved = errno;
-    const int fd = stopWriteFd.load();
+    const int fd = stopWriteFD.load();
     if (fd >= 0)
     {
         const char byte = 1;
@@ -44,7 +44,7 @@ bool parseProduct(const std::string& text, uint16_t& product)
 int runVirtualDevice(const Arguments& arguments, std::FILE* out)
 {
     Simulation::SimulatedLowrigConfig config =
-        simulatedDeviceConfig(arguments.positionalCount() > 0 ? arguments.positional(0).c_str() : "");
+        Lowrig::simulatedDeviceConfig(arguments.positionalCount() > 0 ? arguments.positional(0).c_str() : "");
     if (!parseProduct(arguments.value("product", "0x003F"), config.productId))
         return failUsage("--product must be 0x003F or 0x003C");
 
@@ -71,7 +71,7 @@ int runVirtualDevice(const Arguments& arguments, std::FILE* out)
         return failUsage(std::string("cannot open ") + uhidPath + ": " + std::strerror(errno));
     }
 
-    stopWriteFd = stopPipe[1];
+    stopWriteFD = stopPipe[1];
     struct sigaction action = {};
     action.sa_handler = onStop;
     sigemptyset(&action.sa_mask);
@@ -82,7 +82,7 @@ int runVirtualDevice(const Arguments& arguments, std::FILE* out)
     const bool ran = device.run(stopPipe[0]);
     sigaction(SIGINT, &previousInt, nullptr);
     sigaction(SIGTERM, &previousTerm, nullptr);
-    stopWriteFd = -1;
+    stopWriteFD = -1;
     ::close(stopPipe[0]);
     ::close(stopPipe[1]);
     return ran ? 0 : fail("the kernel's uhid device failed");

@@ -2,7 +2,7 @@
 
 #include "ToolCommand.h"
 
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -102,7 +102,7 @@ bool checkWordsAreText(std::vector<std::string>& words)
         }
         else if (words[i].compare(0, 7, "--name=") == 0)
             words[i] = Tolvane::textFromBytes(words[i], "Cabinet name");
-        else if (!Tolvane::isUtf8(words[i]))
+        else if (!Tolvane::isUTF8(words[i]))
         {
             failUsage("'" + Tolvane::textFromBytes(words[i], "Argument") +
                       "' is not UTF-8: paths and arguments are taken as UTF-8 text");

@@ -16,7 +16,7 @@
 struct CommandOptions
 {
     // Null: the system's file dialogs.
-    std::unique_ptr<FileDialogs> dialogs;
+    std::unique_ptr<IFileDialogs> dialogs;
     // The built-in firmware image is the simulated device's; only the simulated device may get it.
     bool builtInFirmwareAllowed = false;
     // Where safety backups go before a restore or firmware update; empty: "Backups" beside the
@@ -88,7 +88,7 @@ private:
     Lowrig::LowrigEditorService& service;
     AlertQueue& alerts;
     const Window window;
-    std::unique_ptr<FileDialogs> fileDialogs;
+    std::unique_ptr<IFileDialogs> fileDialogs;
     const bool builtInFirmwareAllowed;
     const juce::File backupsFolder;
     // The tasks' callbacks reach the flows through it, on the GUI thread, while they exist.

@@ -22,13 +22,13 @@ struct FileDialogRequest
     juce::String patterns; // "*.wav;*.cab"
 };
 
-class FileDialogs
+class IFileDialogs
 {
 public:
     // The chosen file, or an empty juce::File when the user cancelled.
     using Answer = std::function<void(const juce::File&)>;
 
-    virtual ~FileDialogs() = default;
+    virtual ~IFileDialogs() = default;
     // Opens the dialog and returns at once; answer runs later on the GUI thread, unless this object
     // is destroyed first. Call only while no dialog is open.
     virtual void open(const FileDialogRequest& request, Answer answer) = 0;
@@ -38,7 +38,7 @@ public:
 
 // juce::FileChooser, launched asynchronously: on Linux zenity or kdialog when installed, JUCE's
 // own file browser otherwise. The system's dialog does not make the window modal.
-class SystemFileDialogs final : public FileDialogs
+class SystemFileDialogs final : public IFileDialogs
 {
 public:
     SystemFileDialogs() = default;

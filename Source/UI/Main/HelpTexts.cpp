@@ -78,7 +78,7 @@ juce::String aboutText(const juce::String& version, bool simulatedDevice)
     return text;
 }
 
-juce::String controlTooltip(const juce::String& componentId)
+juce::String controlTooltip(const juce::String& componentID)
 {
     static const std::map<juce::String, juce::String> tooltips{
         {"512", "How much of tap A is used, 0 to 100 %"},
@@ -98,6 +98,6 @@ juce::String controlTooltip(const juce::String& componentId)
         {"minimise", "Minimise the window"},
         {"close", "Quit the editor (Ctrl+Q)"},
     };
-    const auto found = tooltips.find(componentId);
+    const auto found = tooltips.find(componentID);
     return found != tooltips.end() ? found->second : juce::String();
 }

@@ -12,4 +12,4 @@ juce::String helpText();
 juce::String aboutText(const juce::String& version, bool simulatedDevice);
 
 // What the window's control with this component id does, in a line; empty for an unknown id.
-juce::String controlTooltip(const juce::String& componentId);
+juce::String controlTooltip(const juce::String& componentID);

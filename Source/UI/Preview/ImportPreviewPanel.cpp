@@ -269,14 +269,14 @@ void ImportPreviewPanel::refit()
     const auto& frequencies = plotFrequencies();
     std::vector<ResponseCurve> curves;
     const juce::Colour referenceColour = juce::Colour(SkinColours::engraving).withAlpha(0.8f);
-    const int referenceId = reference.getSelectedId();
+    const int referenceID = reference.getSelectedId();
     const auto factoryCount = static_cast<int>(LowrigBuiltInData::factoryCabinetCount);
-    if (referenceId == slotReferenceItem && slotReference != nullptr)
+    if (referenceID == slotReferenceItem && slotReference != nullptr)
         curves.push_back(
             {slotReference->curve(frequencies), referenceColour, 1.2f, true, reference.getText()});
-    else if (referenceId >= 2 && referenceId < 2 + factoryCount)
+    else if (referenceID >= 2 && referenceID < 2 + factoryCount)
         curves.push_back(
-            {playedResponse(factoryCabinetPlayed(static_cast<size_t>(referenceId - 2))).curve(frequencies),
+            {playedResponse(factoryCabinetPlayed(static_cast<size_t>(referenceID - 2))).curve(frequencies),
              referenceColour, 1.2f, true, reference.getText()});
     curves.push_back({analysis.source.curve(frequencies),
                       juce::Colour(SkinColours::engraving).withAlpha(0.55f), 1.2f, false, "Source"});

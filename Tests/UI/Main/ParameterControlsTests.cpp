@@ -345,7 +345,7 @@ TEST_F(MainComponentTest, ALongCabinetNameEndsInAnEllipsisOnOneLineBeforeTheArro
     EXPECT_GT(whitePixels({area.getWidth() * 2 / 3, 0, area.getWidth() / 3 - 16, area.getHeight()}), 0);
 }
 
-TEST_F(MainComponentTest, CabinetNamesThatAreNotUtf8ShowAReplacementCharacterForEachBadSequence)
+TEST_F(MainComponentTest, CabinetNamesThatAreNotUTF8ShowAReplacementCharacterForEachBadSequence)
 {
     const auto bytesOf = [](const char* name)
     {

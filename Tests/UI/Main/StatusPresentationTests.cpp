@@ -39,7 +39,7 @@ TEST(StatusPresentation, EachStateHasItsTextBusyIndicatorAndProgressBar)
     }
 }
 
-TEST(StatusPresentation, TheVersionLineShowsTheDspFirmwareOfAConnectedDevice)
+TEST(StatusPresentation, TheVersionLineShowsTheDSPFirmwareOfAConnectedDevice)
 {
     Tolvane::TolvaneData::FirmwareVersionInfo version;
     version.systemMajor = 9;

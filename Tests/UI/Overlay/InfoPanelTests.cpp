@@ -6,7 +6,7 @@
 
 namespace
 {
-const auto* const environment = testing::AddGlobalTestEnvironment(new JuceGuiEnvironment);
+const auto* const environment = testing::AddGlobalTestEnvironment(new JuceGUIEnvironment);
 
 // Sixty numbered lines: more than the panel shows at once.
 juce::String longText()

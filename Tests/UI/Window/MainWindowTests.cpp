@@ -18,7 +18,7 @@ using Lowrig::ParameterValue;
 
 namespace
 {
-const auto* const environment = testing::AddGlobalTestEnvironment(new JuceGuiEnvironment);
+const auto* const environment = testing::AddGlobalTestEnvironment(new JuceGUIEnvironment);
 
 using MainWindowTest = MainComponentTest;
 } // namespace
@@ -160,16 +160,16 @@ TEST_F(MainWindowTest, TabVisitsEveryControlInReadingOrderWithAFocusRing)
     shown.window.grabKeyboardFocus();
     ASSERT_TRUE(shown.content->hasKeyboardFocus(false));
     peer->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
-    EXPECT_EQ(focusedId(), "close");
+    EXPECT_EQ(focusedID(), "close");
     shown.window.grabKeyboardFocus();
-    ASSERT_EQ(focusedId(), "close") << "the window leaves the focus where it is";
+    ASSERT_EQ(focusedID(), "close") << "the window leaves the focus where it is";
     shown.content->grabKeyboardFocus();
 
     juce::StringArray visited;
     for (int i = 0; i < expected.size(); ++i)
     {
         peer->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey));
-        visited.add(focusedId());
+        visited.add(focusedID());
     }
     EXPECT_EQ(visited.joinIntoString(" "), expected.joinIntoString(" "));
 
@@ -183,7 +183,7 @@ TEST_F(MainWindowTest, TabVisitsEveryControlInReadingOrderWithAFocusRing)
     EXPECT_NE(edge().getRed(), 0xe3);
     shown.content->findChildWithID("519")->grabKeyboardFocus();
     peer->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey));
-    ASSERT_EQ(focusedId(), "512");
+    ASSERT_EQ(focusedID(), "512");
     EXPECT_EQ(edge().getRed(), 0xe3);
 }
 
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, ReturnOpensTheSelectorsPopUpBelowItAtTheWindowsScale)
     ShownWindow shown(main, 960);
     auto* selector = shown.content->findChildWithID("520");
     selector->grabKeyboardFocus();
-    ASSERT_TRUE(dispatchUntil([] { return focusedId() == "520"; }));
+    ASSERT_TRUE(dispatchUntil([] { return focusedID() == "520"; }));
     shown.window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
 
     ASSERT_TRUE(dispatchUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
@@ -280,7 +280,7 @@ TEST_F(MainWindowTest, HomeAndEndMoveTheCaretWhileTheLevelIsTypedAndStepItOtherw
     auto* level = dynamic_cast<SimpleEditLabel*>(shown.content->findChildWithID("517"));
     ASSERT_TRUE(dispatchUntil([&] { return level->isEnabled(); }));
     level->grabKeyboardFocus();
-    ASSERT_TRUE(dispatchUntil([] { return focusedId() == "517"; }));
+    ASSERT_TRUE(dispatchUntil([] { return focusedID() == "517"; }));
 
     for (const auto c : {'-', '1'})
         peer->handleKeyPress(juce::KeyPress(c, {}, c));
@@ -297,7 +297,7 @@ TEST_F(MainWindowTest, HomeAndEndMoveTheCaretWhileTheLevelIsTypedAndStepItOtherw
 
     // Return leaves the field with the focus; not typing, End goes to the top of the range.
     ASSERT_FALSE(level->isBeingEdited());
-    EXPECT_EQ(focusedId(), "517");
+    EXPECT_EQ(focusedID(), "517");
     peer->handleKeyPress(juce::KeyPress(juce::KeyPress::endKey));
     EXPECT_TRUE(dispatchUntil([&] { return deviceLatest(Lowrig::LevelDb, 12.0f); }));
 }
@@ -328,21 +328,21 @@ TEST_F(MainWindowTest, WhenAnAlertClosesTheKeysGoToTheControlThatHadThemAndThenT
     auto* knobA = shown.content->findChildWithID("512");
     ASSERT_TRUE(dispatchUntil([&] { return knobA->isEnabled() && knobB->isEnabled(); }));
     knobB->grabKeyboardFocus();
-    ASSERT_TRUE(dispatchUntil([] { return focusedId() == "519"; }));
+    ASSERT_TRUE(dispatchUntil([] { return focusedID() == "519"; }));
 
     shown.content->setError("Failed to import cabinet");
-    ASSERT_TRUE(dispatchUntil([&] { return answers.windows.size() == 1 && focusedId() != "519"; }));
+    ASSERT_TRUE(dispatchUntil([&] { return answers.windows.size() == 1 && focusedID() != "519"; }));
     ASSERT_NE(answers.windows[0], nullptr);
     auto* ok = alertButton(*answers.windows[0], "OK");
     ASSERT_NE(ok, nullptr);
     ok->triggerClick();
     ASSERT_TRUE(dispatchUntil([&] { return answers.windows[0] == nullptr; }));
-    EXPECT_EQ(focusedId(), "519");
+    EXPECT_EQ(focusedID(), "519");
     EXPECT_TRUE(dispatchUntil([&] { return peer->isFocused(); })) << "the window has the keys again";
 
     // A click on knob A takes the focus; the up arrow then moves knob A by one step.
     knobA->grabKeyboardFocus();
-    ASSERT_EQ(focusedId(), "512");
+    ASSERT_EQ(focusedID(), "512");
     const auto before = dynamic_cast<FilmStripKnob*>(knobA)->getValue();
     peer->handleKeyPress(juce::KeyPress(juce::KeyPress::upKey));
     EXPECT_GT(dynamic_cast<FilmStripKnob*>(knobA)->getValue(), before);
@@ -427,7 +427,7 @@ TEST_F(MainWindowTest, MenusHelpExplainsTheChainTheTapsAndTheKeysAndEscapeGivesT
 
     shown.window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_FALSE(panel.isVisible());
-    EXPECT_EQ(focusedId(), "menu");
+    EXPECT_EQ(focusedID(), "menu");
 }
 
 TEST_F(MainWindowTest, AboutNamesTheVersionTheLicenceAndTheSimulatedDeviceWhenItIsOne)

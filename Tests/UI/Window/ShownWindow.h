@@ -24,17 +24,17 @@ struct ShownWindow
     }
 
     // Gives child the focus and presses key on the window, as the keyboard does.
-    void press(const juce::String& childId, const juce::KeyPress& key)
+    void press(const juce::String& childID, const juce::KeyPress& key)
     {
-        content->findChildWithID(childId)->grabKeyboardFocus();
+        content->findChildWithID(childID)->grabKeyboardFocus();
         window.getPeer()->handleKeyPress(key);
     }
 
     template <typename Widget>
-    Widget& widget(const juce::String& childId)
+    Widget& widget(const juce::String& childID)
     {
-        auto* found = dynamic_cast<Widget*>(content->findChildWithID(childId));
-        EXPECT_NE(found, nullptr) << childId;
+        auto* found = dynamic_cast<Widget*>(content->findChildWithID(childID));
+        EXPECT_NE(found, nullptr) << childID;
         return *found;
     }
 
@@ -43,7 +43,7 @@ struct ShownWindow
 };
 
 // The component id of the component with the keyboard focus; "(none)" when none has it.
-inline juce::String focusedId()
+inline juce::String focusedID()
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     return focused != nullptr ? focused->getComponentID() : juce::String("(none)");

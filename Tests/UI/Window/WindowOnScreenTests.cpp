@@ -9,7 +9,7 @@
 
 namespace
 {
-const auto* const environment = testing::AddGlobalTestEnvironment(new JuceGuiEnvironment);
+const auto* const environment = testing::AddGlobalTestEnvironment(new JuceGUIEnvironment);
 
 constexpr double skinAspect = 640.0 / 426.0;
 

@@ -39,7 +39,7 @@ void queueClickInXlib(juce::ComponentPeer& peer, juce::Point<int> position);
 // JUCE's GUI for the whole test process, created on the thread that runs the tests, which thus
 // becomes the message thread. JUCE ignores X errors only inside an application; without a window
 // manager some of its property queries fail, and Xlib's default handler would end the process.
-class JuceGuiEnvironment : public testing::Environment
+class JuceGUIEnvironment : public testing::Environment
 {
 public:
     void SetUp() override

@@ -6,7 +6,7 @@
 
 namespace
 {
-const auto* const environment = testing::AddGlobalTestEnvironment(new JuceGuiEnvironment);
+const auto* const environment = testing::AddGlobalTestEnvironment(new JuceGUIEnvironment);
 
 constexpr int defaultWidth = 640;
 constexpr int defaultHeight = 426;

@@ -1,5 +1,5 @@
 #include "Await.h"
-#include "EditorService/TaskQueue.h"
+#include "Core/TaskQueue.h"
 
 #include <gtest/gtest.h>
 

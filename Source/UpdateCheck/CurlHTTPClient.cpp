@@ -1,4 +1,4 @@
-#include "UpdateCheck/HttpClient.h"
+#include "UpdateCheck/HTTPClient.h"
 
 #include <curl/curl.h>
 
@@ -26,7 +26,7 @@ size_t keepBody(char* data, size_t size, size_t count, void* user)
     return bytes <= room ? bytes : 0;
 }
 
-class CurlHttpClient : public HttpClient
+class CurlHTTPClient : public IHTTPClient
 {
 public:
     std::vector<uint8_t> get(const std::string& url, int timeoutMs, size_t maxBytes) override
@@ -62,9 +62,9 @@ public:
 };
 } // namespace
 
-std::unique_ptr<HttpClient> makeCurlHttpClient()
+std::unique_ptr<IHTTPClient> makeCurlHTTPClient()
 {
-    return std::make_unique<CurlHttpClient>();
+    return std::make_unique<CurlHTTPClient>();
 }
 
 } // namespace UpdateCheck

@@ -142,7 +142,7 @@ TEST_F(SkinImagesTest, ReleasedSkinGivesNullImagesThoughTheFileIsStillOpen)
     EXPECT_EQ(file->reads, reads);
 }
 
-TEST_F(SkinImagesTest, RegisteringAnIdAgainReplacesItsNameAndDropsTheCachedImage)
+TEST_F(SkinImagesTest, RegisteringAnIDAgainReplacesItsNameAndDropsTheCachedImage)
 {
     auto file = buildResourceFile({{"red", redPng}, {"blue", bluePng}});
     SkinImages images(readerOf(file));

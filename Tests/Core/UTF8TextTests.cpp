@@ -1,4 +1,4 @@
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +68,8 @@ TEST_P(TextFromBytesTest, EachBadSequenceBecomesOneReplacementCharacterSaidOnceI
     const std::string text = textFromBytes(c.bytes, "Cabinet name");
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(text, c.text);
-    EXPECT_EQ(isUtf8(c.bytes), c.replaced == 0);
-    EXPECT_TRUE(isUtf8(text));
+    EXPECT_EQ(isUTF8(c.bytes), c.replaced == 0);
+    EXPECT_TRUE(isUTF8(text));
     EXPECT_EQ(countOf(log, "\n"), c.replaced == 0 ? 0 : 1) << log;
     if (c.replaced > 0)
     {
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, TextFromBytesTest, testing::ValuesIn(bytesCases)
                          [](const testing::TestParamInfo<BytesCase>& param)
                          { return std::string(param.param.name); });
 
-TEST(Utf8Step, GivesTheCodePointOfEachCharacterAndItsLength)
+TEST(UTF8Step, GivesTheCodePointOfEachCharacterAndItsLength)
 {
     // U+0041, U+00FC, U+20AC, U+1F3B8 (code points from the Unicode charts).
     const std::string text = "A\xC3\xBC\xE2\x82\xAC\xF0\x9F\x8E\xB8";
@@ -90,7 +90,7 @@ TEST(Utf8Step, GivesTheCodePointOfEachCharacterAndItsLength)
     size_t offset = 0;
     for (size_t i = 0; i < 4; ++i)
     {
-        const Utf8Step step = utf8StepAt(text, offset);
+        const UTF8Step step = utf8StepAt(text, offset);
         EXPECT_TRUE(step.wellFormed);
         EXPECT_EQ(step.codePoint, codePoints[i]);
         EXPECT_EQ(step.length, lengths[i]);
@@ -99,12 +99,12 @@ TEST(Utf8Step, GivesTheCodePointOfEachCharacterAndItsLength)
     EXPECT_EQ(offset, text.size());
 }
 
-TEST(Utf8Step, EveryLeadByteAloneIsOneBrokenStepOrACharacter)
+TEST(UTF8Step, EveryLeadByteAloneIsOneBrokenStepOrACharacter)
 {
     for (int byte = 0; byte < 256; ++byte)
     {
         const std::string bytes(1, static_cast<char>(byte));
-        const Utf8Step step = utf8StepAt(bytes, 0);
+        const UTF8Step step = utf8StepAt(bytes, 0);
         EXPECT_EQ(step.length, 1u) << byte;
         EXPECT_EQ(step.wellFormed, byte < 0x80) << byte;
         EXPECT_EQ(step.codePoint, byte < 0x80 ? static_cast<char32_t>(byte) : U'\uFFFD') << byte;

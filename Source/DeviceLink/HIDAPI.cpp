@@ -1,4 +1,4 @@
-#include "DeviceLink/HidApi.h"
+#include "DeviceLink/HIDAPI.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -8,12 +8,12 @@ namespace Tolvane
 
 namespace
 {
-class SystemHidApi final : public HidApi
+class SystemHIDAPI final : public IHIDAPI
 {
 public:
-    hid_device_info* enumerate(unsigned short vendorId, unsigned short productId) override
+    hid_device_info* enumerate(unsigned short vendorID, unsigned short productId) override
     {
-        return hid_enumerate(vendorId, productId);
+        return hid_enumerate(vendorID, productId);
     }
 
     void freeEnumeration(hid_device_info* devices) override { hid_free_enumeration(devices); }
@@ -45,14 +45,14 @@ public:
 };
 } // namespace
 
-std::string HidApi::lockFileFor(const char*)
+std::string IHIDAPI::lockFileFor(const char*)
 {
     return {};
 }
 
-HidApi& systemHidApi()
+IHIDAPI& systemHIDAPI()
 {
-    static SystemHidApi api;
+    static SystemHIDAPI api;
     return api;
 }
 

@@ -1,4 +1,4 @@
-#include "EditorService/TaskQueue.h"
+#include "Core/TaskQueue.h"
 
 #include <utility>
 

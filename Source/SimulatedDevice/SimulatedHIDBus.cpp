@@ -1,4 +1,4 @@
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,10 +24,10 @@ constexpr size_t maxWrittenReports = 10000;
 
 struct Device
 {
-    uint16_t vendorId = 0;
+    uint16_t vendorID = 0;
     uint16_t productId = 0;
     std::string path;
-    std::shared_ptr<DeviceSide> side;
+    std::shared_ptr<IDeviceSide> side;
     bool attached = true;
     bool openFails = false;
     bool openDenied = false;
@@ -40,7 +40,7 @@ struct Device
 
 struct Handle
 {
-    DeviceId device = 0;
+    DeviceID device = 0;
     // Pending input reports by (due time, arrival number): read in the order they become due.
     std::map<std::pair<Clock::time_point, uint64_t>, std::vector<uint8_t>> pending;
 };
@@ -48,7 +48,7 @@ struct Handle
 // Handles are opaque numbers rather than addresses, so a stale handle never aliases a new one.
 using HandleToken = uintptr_t;
 
-hid_device* toHidDevice(HandleToken token)
+hid_device* toHIDDevice(HandleToken token)
 {
     return reinterpret_cast<hid_device*>(token);
 }
@@ -72,15 +72,15 @@ void wakeReadersOnTime()
 }
 } // namespace
 
-struct SimulatedHidBus::State
+struct SimulatedHIDBus::State
 {
     mutable std::mutex lock;
     // Woken whenever a read may have something new to see.
     std::condition_variable changed;
-    std::map<DeviceId, Device> devices;
-    std::vector<DeviceId> attachOrder;
+    std::map<DeviceID, Device> devices;
+    std::vector<DeviceID> attachOrder;
     std::map<HandleToken, Handle> handles;
-    DeviceId nextDeviceId = 1;
+    DeviceID nextDeviceID = 1;
     HandleToken nextHandle = 1;
     uint64_t nextReportNumber = 0;
     int enumerations = 0;
@@ -90,36 +90,36 @@ struct SimulatedHidBus::State
     std::map<HandleToken, std::wstring> handleErrors;
     std::string lockFile;
 
-    Device* findDevice(DeviceId id)
+    Device* findDevice(DeviceID id)
     {
         auto it = devices.find(id);
         return it == devices.end() ? nullptr : &it->second;
     }
 
-    const Device* findDevice(DeviceId id) const
+    const Device* findDevice(DeviceID id) const
     {
         auto it = devices.find(id);
         return it == devices.end() ? nullptr : &it->second;
     }
 
-    Device* findAttached(DeviceId id)
+    Device* findAttached(DeviceID id)
     {
         Device* device = findDevice(id);
         return device != nullptr && device->attached ? device : nullptr;
     }
 };
 
-SimulatedHidBus::SimulatedHidBus() : state(std::make_unique<State>()) {}
+SimulatedHIDBus::SimulatedHIDBus() : state(std::make_unique<State>()) {}
 
-SimulatedHidBus::~SimulatedHidBus() = default;
+SimulatedHIDBus::~SimulatedHIDBus() = default;
 
-DeviceId SimulatedHidBus::attach(uint16_t vendorId, uint16_t productId, const std::string& path,
-                                 std::shared_ptr<DeviceSide> side)
+DeviceID SimulatedHIDBus::attach(uint16_t vendorID, uint16_t productId, const std::string& path,
+                                 std::shared_ptr<IDeviceSide> side)
 {
     std::lock_guard<std::mutex> guard(state->lock);
-    const DeviceId id = state->nextDeviceId++;
+    const DeviceID id = state->nextDeviceID++;
     Device& device = state->devices[id];
-    device.vendorId = vendorId;
+    device.vendorID = vendorID;
     device.productId = productId;
     device.path = path;
     device.side = std::move(side);
@@ -127,7 +127,7 @@ DeviceId SimulatedHidBus::attach(uint16_t vendorId, uint16_t productId, const st
     return id;
 }
 
-bool SimulatedHidBus::detach(DeviceId id)
+bool SimulatedHIDBus::detach(DeviceID id)
 {
     {
         std::lock_guard<std::mutex> guard(state->lock);
@@ -147,14 +147,14 @@ bool SimulatedHidBus::detach(DeviceId id)
     return true;
 }
 
-bool SimulatedHidBus::isAttached(DeviceId id) const
+bool SimulatedHIDBus::isAttached(DeviceID id) const
 {
     std::lock_guard<std::mutex> guard(state->lock);
     const Device* device = state->findDevice(id);
     return device != nullptr && device->attached;
 }
 
-bool SimulatedHidBus::queueInputReport(DeviceId id, const uint8_t* data, size_t length, int delayMs)
+bool SimulatedHIDBus::queueInputReport(DeviceID id, const uint8_t* data, size_t length, int delayMs)
 {
     {
         std::lock_guard<std::mutex> guard(state->lock);
@@ -173,21 +173,21 @@ bool SimulatedHidBus::queueInputReport(DeviceId id, const uint8_t* data, size_t 
     return true;
 }
 
-void SimulatedHidBus::setOpenFails(DeviceId id, bool fails)
+void SimulatedHIDBus::setOpenFails(DeviceID id, bool fails)
 {
     std::lock_guard<std::mutex> guard(state->lock);
     if (Device* device = state->findDevice(id))
         device->openFails = fails;
 }
 
-void SimulatedHidBus::setOpenDenied(DeviceId id, bool denied)
+void SimulatedHIDBus::setOpenDenied(DeviceID id, bool denied)
 {
     std::lock_guard<std::mutex> guard(state->lock);
     if (Device* device = state->findDevice(id))
         device->openDenied = denied;
 }
 
-void SimulatedHidBus::setReadFails(DeviceId id, bool fails)
+void SimulatedHIDBus::setReadFails(DeviceID id, bool fails)
 {
     {
         std::lock_guard<std::mutex> guard(state->lock);
@@ -197,14 +197,14 @@ void SimulatedHidBus::setReadFails(DeviceId id, bool fails)
     state->changed.notify_all();
 }
 
-void SimulatedHidBus::setWriteShortBy(DeviceId id, int shortBy)
+void SimulatedHIDBus::setWriteShortBy(DeviceID id, int shortBy)
 {
     std::lock_guard<std::mutex> guard(state->lock);
     if (Device* device = state->findDevice(id))
         device->writeShortBy = shortBy;
 }
 
-void SimulatedHidBus::setWriteDelayMs(DeviceId id, int delayMs)
+void SimulatedHIDBus::setWriteDelayMs(DeviceID id, int delayMs)
 {
     {
         std::lock_guard<std::mutex> guard(state->lock);
@@ -214,21 +214,21 @@ void SimulatedHidBus::setWriteDelayMs(DeviceId id, int delayMs)
     state->changed.notify_all();
 }
 
-int SimulatedHidBus::openHandleCount(DeviceId id) const
+int SimulatedHIDBus::openHandleCount(DeviceID id) const
 {
     std::lock_guard<std::mutex> guard(state->lock);
     return static_cast<int>(std::count_if(state->handles.begin(), state->handles.end(),
                                           [id](const auto& entry) { return entry.second.device == id; }));
 }
 
-int SimulatedHidBus::openAttemptCount(DeviceId id) const
+int SimulatedHIDBus::openAttemptCount(DeviceID id) const
 {
     std::lock_guard<std::mutex> guard(state->lock);
     const Device* device = state->findDevice(id);
     return device != nullptr ? device->openAttempts : 0;
 }
 
-std::vector<std::vector<uint8_t>> SimulatedHidBus::writtenReports(DeviceId id) const
+std::vector<std::vector<uint8_t>> SimulatedHIDBus::writtenReports(DeviceID id) const
 {
     std::lock_guard<std::mutex> guard(state->lock);
     const Device* device = state->findDevice(id);
@@ -237,28 +237,28 @@ std::vector<std::vector<uint8_t>> SimulatedHidBus::writtenReports(DeviceId id) c
     return {device->writtenReports.begin(), device->writtenReports.end()};
 }
 
-int SimulatedHidBus::enumerationCount() const
+int SimulatedHIDBus::enumerationCount() const
 {
     std::lock_guard<std::mutex> guard(state->lock);
     return state->enumerations;
 }
 
-hid_device_info* SimulatedHidBus::enumerate(unsigned short vendorId, unsigned short productId)
+hid_device_info* SimulatedHIDBus::enumerate(unsigned short vendorID, unsigned short productId)
 {
     std::lock_guard<std::mutex> guard(state->lock);
     ++state->enumerations;
     hid_device_info* first = nullptr;
     hid_device_info** link = &first;
-    for (DeviceId id : state->attachOrder)
+    for (DeviceID id : state->attachOrder)
     {
         const Device& device = state->devices.at(id);
-        if ((vendorId != 0 && vendorId != device.vendorId) ||
+        if ((vendorID != 0 && vendorID != device.vendorID) ||
             (productId != 0 && productId != device.productId))
             continue;
         auto* info = new hid_device_info{};
         info->path = new char[device.path.size() + 1];
         std::memcpy(info->path, device.path.c_str(), device.path.size() + 1);
-        info->vendor_id = device.vendorId;
+        info->vendor_id = device.vendorID;
         info->product_id = device.productId;
         info->bus_type = HID_API_BUS_USB;
         *link = info;
@@ -267,7 +267,7 @@ hid_device_info* SimulatedHidBus::enumerate(unsigned short vendorId, unsigned sh
     return first;
 }
 
-void SimulatedHidBus::freeEnumeration(hid_device_info* devices)
+void SimulatedHIDBus::freeEnumeration(hid_device_info* devices)
 {
     while (devices != nullptr)
     {
@@ -278,16 +278,16 @@ void SimulatedHidBus::freeEnumeration(hid_device_info* devices)
     }
 }
 
-hid_device* SimulatedHidBus::openPath(const char* path)
+hid_device* SimulatedHIDBus::openPath(const char* path)
 {
     if (path == nullptr)
         return nullptr;
-    DeviceId opened = 0;
-    std::shared_ptr<DeviceSide> side;
+    DeviceID opened = 0;
+    std::shared_ptr<IDeviceSide> side;
     HandleToken token = 0;
     {
         std::lock_guard<std::mutex> guard(state->lock);
-        for (DeviceId id : state->attachOrder)
+        for (DeviceID id : state->attachOrder)
         {
             const Device& device = state->devices.at(id);
             if (device.path == path)
@@ -320,10 +320,10 @@ hid_device* SimulatedHidBus::openPath(const char* path)
     }
     if (side)
         side->opened(*this, opened);
-    return toHidDevice(token);
+    return toHIDDevice(token);
 }
 
-int SimulatedHidBus::readTimeout(hid_device* handle, unsigned char* data, size_t length, int milliseconds)
+int SimulatedHIDBus::readTimeout(hid_device* handle, unsigned char* data, size_t length, int milliseconds)
 {
     wakeReadersOnTime();
     const HandleToken token = toToken(handle);
@@ -363,10 +363,10 @@ int SimulatedHidBus::readTimeout(hid_device* handle, unsigned char* data, size_t
     }
 }
 
-int SimulatedHidBus::write(hid_device* handle, const unsigned char* data, size_t length)
+int SimulatedHIDBus::write(hid_device* handle, const unsigned char* data, size_t length)
 {
-    DeviceId target = 0;
-    std::shared_ptr<DeviceSide> side;
+    DeviceID target = 0;
+    std::shared_ptr<IDeviceSide> side;
     int result = 0;
     {
         std::unique_lock<std::mutex> guard(state->lock);
@@ -398,10 +398,10 @@ int SimulatedHidBus::write(hid_device* handle, const unsigned char* data, size_t
     return result;
 }
 
-void SimulatedHidBus::close(hid_device* handle)
+void SimulatedHIDBus::close(hid_device* handle)
 {
-    DeviceId closed = 0;
-    std::shared_ptr<DeviceSide> side;
+    DeviceID closed = 0;
+    std::shared_ptr<IDeviceSide> side;
     {
         std::lock_guard<std::mutex> guard(state->lock);
         auto handleIt = state->handles.find(toToken(handle));
@@ -418,7 +418,7 @@ void SimulatedHidBus::close(hid_device* handle)
         side->closed(*this, closed);
 }
 
-const wchar_t* SimulatedHidBus::error(hid_device* handle)
+const wchar_t* SimulatedHIDBus::error(hid_device* handle)
 {
     std::lock_guard<std::mutex> guard(state->lock);
     if (handle == nullptr)
@@ -438,12 +438,12 @@ const wchar_t* SimulatedHidBus::error(hid_device* handle)
     return text.c_str();
 }
 
-bool SimulatedHidBus::deniesAccess(const char* path)
+bool SimulatedHIDBus::deniesAccess(const char* path)
 {
     if (path == nullptr)
         return false;
     std::lock_guard<std::mutex> guard(state->lock);
-    for (DeviceId id : state->attachOrder)
+    for (DeviceID id : state->attachOrder)
     {
         const Device& device = state->devices.at(id);
         if (device.path == path)
@@ -452,13 +452,13 @@ bool SimulatedHidBus::deniesAccess(const char* path)
     return false;
 }
 
-void SimulatedHidBus::setLockFile(const std::string& file)
+void SimulatedHIDBus::setLockFile(const std::string& file)
 {
     std::lock_guard<std::mutex> guard(state->lock);
     state->lockFile = file;
 }
 
-std::string SimulatedHidBus::lockFileFor(const char*)
+std::string SimulatedHIDBus::lockFileFor(const char*)
 {
     std::lock_guard<std::mutex> guard(state->lock);
     return state->lockFile;

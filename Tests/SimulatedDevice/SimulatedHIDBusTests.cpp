@@ -1,4 +1,4 @@
-#include "SimulatedDevice/SimulatedHidBus.h"
+#include "SimulatedDevice/SimulatedHIDBus.h"
 
 #include "Await.h"
 
@@ -15,7 +15,7 @@ using namespace Simulation;
 
 namespace
 {
-std::vector<std::string> enumeratedPaths(SimulatedHidBus& bus, unsigned short vendor = 0,
+std::vector<std::string> enumeratedPaths(SimulatedHIDBus& bus, unsigned short vendor = 0,
                                          unsigned short product = 0)
 {
     std::vector<std::string> paths;
@@ -27,18 +27,18 @@ std::vector<std::string> enumeratedPaths(SimulatedHidBus& bus, unsigned short ve
 }
 
 // Answers every output report with its bytes behind the report id, and can detach itself.
-class EchoSide : public DeviceSide
+class EchoSide : public IDeviceSide
 {
 public:
-    void outputReport(SimulatedHidBus& bus, DeviceId device, const uint8_t* report, size_t length) override
+    void outputReport(SimulatedHIDBus& bus, DeviceID device, const uint8_t* report, size_t length) override
     {
         if (length > 1 && report[1] == 0xDD)
             bus.detach(device);
         else if (length > 1)
             bus.queueInputReport(device, report + 1, length - 1);
     }
-    void opened(SimulatedHidBus&, DeviceId) override { ++opens; }
-    void closed(SimulatedHidBus&, DeviceId) override { ++closes; }
+    void opened(SimulatedHIDBus&, DeviceID) override { ++opens; }
+    void closed(SimulatedHIDBus&, DeviceID) override { ++closes; }
 
     std::atomic<int> opens{0};
     std::atomic<int> closes{0};
@@ -50,17 +50,17 @@ class OpenedSimulatedDevice : public testing::Test
 protected:
     void TearDown() override { bus.close(handle); }
 
-    SimulatedHidBus bus;
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "a");
+    SimulatedHIDBus bus;
+    const DeviceID device = bus.attach(0x04D8, 0x003F, "a");
     hid_device* handle = bus.openPath("a");
 };
 } // namespace
 
-TEST(SimulatedHidBus, EnumeratesEveryAttachedDeviceInAttachmentOrder)
+TEST(SimulatedHIDBus, EnumeratesEveryAttachedDeviceInAttachmentOrder)
 {
-    SimulatedHidBus bus;
+    SimulatedHIDBus bus;
     bus.attach(0x04D8, 0x003F, "/dev/hidraw3");
-    const DeviceId middle = bus.attach(0x1234, 0x0001, "/dev/hidraw1");
+    const DeviceID middle = bus.attach(0x1234, 0x0001, "/dev/hidraw1");
     bus.attach(0x04D8, 0x003C, "/dev/hidraw2");
 
     EXPECT_EQ(enumeratedPaths(bus),
@@ -74,16 +74,16 @@ TEST(SimulatedHidBus, EnumeratesEveryAttachedDeviceInAttachmentOrder)
     EXPECT_EQ(enumeratedPaths(bus), (std::vector<std::string>{"/dev/hidraw3", "/dev/hidraw2"}));
 }
 
-TEST(SimulatedHidBus, GivesNoListWhenNothingIsAttached)
+TEST(SimulatedHIDBus, GivesNoListWhenNothingIsAttached)
 {
-    SimulatedHidBus bus;
+    SimulatedHIDBus bus;
     EXPECT_EQ(bus.enumerate(0, 0), nullptr);
 }
 
-TEST(SimulatedHidBus, OpensOnlyAttachedPathsAndCanBeMadeToFail)
+TEST(SimulatedHIDBus, OpensOnlyAttachedPathsAndCanBeMadeToFail)
 {
-    SimulatedHidBus bus;
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "a");
+    SimulatedHIDBus bus;
+    const DeviceID device = bus.attach(0x04D8, 0x003F, "a");
     EXPECT_EQ(bus.openPath("b"), nullptr);
 
     bus.setOpenFails(device, true);
@@ -149,7 +149,7 @@ TEST_F(OpenedSimulatedDevice, FailingReadsReturnAnErrorWhileTheDeviceStaysAttach
     EXPECT_TRUE(bus.isAttached(device));
 }
 
-TEST_F(OpenedSimulatedDevice, RecordsWritesWithTheirReportIdAndCanReportThemShort)
+TEST_F(OpenedSimulatedDevice, RecordsWritesWithTheirReportIDAndCanReportThemShort)
 {
     const uint8_t report[] = {0, 9, 8, 7};
     EXPECT_EQ(bus.write(handle, report, sizeof(report)), 4);
@@ -175,11 +175,11 @@ TEST_F(OpenedSimulatedDevice, KeepsOnlyTheLatestTenThousandWrittenReports)
     EXPECT_EQ(written.front(), (std::vector<uint8_t>{0, 5, 0}));
 }
 
-TEST(SimulatedHidBus, DeviceSideCanAnswerAndDetachFromItsCallback)
+TEST(SimulatedHIDBus, DeviceSideCanAnswerAndDetachFromItsCallback)
 {
-    SimulatedHidBus bus;
+    SimulatedHIDBus bus;
     auto side = std::make_shared<EchoSide>();
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "a", side);
+    const DeviceID device = bus.attach(0x04D8, 0x003F, "a", side);
     hid_device* handle = bus.openPath("a");
     EXPECT_EQ(side->opens, 1);
 
@@ -196,22 +196,22 @@ TEST(SimulatedHidBus, DeviceSideCanAnswerAndDetachFromItsCallback)
     EXPECT_EQ(side->closes, 1);
 }
 
-TEST(SimulatedHidBus, AReattachedDeviceIsANewDevice)
+TEST(SimulatedHIDBus, AReattachedDeviceIsANewDevice)
 {
-    SimulatedHidBus bus;
-    const DeviceId first = bus.attach(0x04D8, 0x003F, "a");
+    SimulatedHIDBus bus;
+    const DeviceID first = bus.attach(0x04D8, 0x003F, "a");
     bus.detach(first);
-    const DeviceId second = bus.attach(0x04D8, 0x003F, "a");
+    const DeviceID second = bus.attach(0x04D8, 0x003F, "a");
     EXPECT_NE(first, second);
     EXPECT_TRUE(bus.isAttached(second));
     EXPECT_FALSE(bus.isAttached(first));
 }
 
-TEST(SimulatedHidBus, AWriteTakesTheDelayAndLoweringTheDelayReleasesAWaitingWrite)
+TEST(SimulatedHIDBus, AWriteTakesTheDelayAndLoweringTheDelayReleasesAWaitingWrite)
 {
-    SimulatedHidBus bus;
+    SimulatedHIDBus bus;
     const auto side = std::make_shared<EchoSide>();
-    const DeviceId device = bus.attach(0x04D8, 0x003F, "a", side);
+    const DeviceID device = bus.attach(0x04D8, 0x003F, "a", side);
     hid_device* handle = bus.openPath("a");
     const uint8_t report[] = {0, 7};
     uint8_t buffer[64];

@@ -1,6 +1,6 @@
-#include "JsonText.h"
+#include "JSONText.h"
 
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceLink/HidApi.h"
+#include "DeviceLink/HIDAPI.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,77 +11,77 @@
 namespace Simulation
 {
 
-class SimulatedHidBus;
+class SimulatedHIDBus;
 
 // Identifies one attachment of a simulated device. Never reused: a device that detaches and
 // attaches again gets a new id.
-using DeviceId = int;
+using DeviceID = int;
 
 // The device side of a simulated device: what the firmware of a real device would do.
 // Called on the thread that writes (or opens, or closes), with no lock of the bus held, so it may
 // call back into the bus (queueInputReport, detach, attach).
-class DeviceSide
+class IDeviceSide
 {
 public:
-    virtual ~DeviceSide() = default;
+    virtual ~IDeviceSide() = default;
     // One output report exactly as the host wrote it: report[0] is the report id.
-    virtual void outputReport(SimulatedHidBus& bus, DeviceId device, const uint8_t* report,
+    virtual void outputReport(SimulatedHIDBus& bus, DeviceID device, const uint8_t* report,
                               size_t length) = 0;
-    virtual void opened(SimulatedHidBus&, DeviceId) {}
-    virtual void closed(SimulatedHidBus&, DeviceId) {}
+    virtual void opened(SimulatedHIDBus&, DeviceID) {}
+    virtual void closed(SimulatedHIDBus&, DeviceID) {}
 };
 
 // A HID bus in memory that behaves as hidapi does over hidraw. Every public function may be
 // called from any thread.
-class SimulatedHidBus : public Tolvane::HidApi
+class SimulatedHIDBus : public Tolvane::IHIDAPI
 {
 public:
-    SimulatedHidBus();
-    ~SimulatedHidBus() override;
-    SimulatedHidBus(const SimulatedHidBus&) = delete;
-    SimulatedHidBus& operator=(const SimulatedHidBus&) = delete;
+    SimulatedHIDBus();
+    ~SimulatedHIDBus() override;
+    SimulatedHIDBus(const SimulatedHIDBus&) = delete;
+    SimulatedHIDBus& operator=(const SimulatedHIDBus&) = delete;
 
     // Attaches a device; enumeration lists attached devices in attachment order. side may be
     // null (a device that ignores what it is sent); it is shared with the caller.
-    DeviceId attach(uint16_t vendorId, uint16_t productId, const std::string& path,
-                    std::shared_ptr<DeviceSide> side = nullptr);
+    DeviceID attach(uint16_t vendorID, uint16_t productId, const std::string& path,
+                    std::shared_ptr<IDeviceSide> side = nullptr);
     // Detaches a device: it leaves the enumeration, waiting reads return -1 at once, and every
     // later read or write on its handles returns -1. Returns false for an unknown or detached id.
-    bool detach(DeviceId device);
-    bool isAttached(DeviceId device) const;
+    bool detach(DeviceID device);
+    bool isAttached(DeviceID device) const;
 
     // Queues an input report (the bytes a read returns, without report id) on every handle open
     // on the device, readable after delayMs; no thread is involved, a waiting read wakes when the
     // earliest report falls due. Reports are read in the order they become due.
     // Returns false when the device is not attached. Reports longer than a read's buffer are cut.
-    bool queueInputReport(DeviceId device, const uint8_t* data, size_t length, int delayMs = 0);
+    bool queueInputReport(DeviceID device, const uint8_t* data, size_t length, int delayMs = 0);
 
     // Faults: opening fails; opening fails because the user lacks the permission (deniesAccess
     // then answers true for its path); reads fail with -1 (the device stays attached); writes
     // report shortBy bytes fewer than were written.
-    void setOpenFails(DeviceId device, bool fails);
-    void setOpenDenied(DeviceId device, bool denied);
-    void setReadFails(DeviceId device, bool fails);
-    void setWriteShortBy(DeviceId device, int shortBy);
+    void setOpenFails(DeviceID device, bool fails);
+    void setOpenDenied(DeviceID device, bool denied);
+    void setReadFails(DeviceID device, bool fails);
+    void setWriteShortBy(DeviceID device, int shortBy);
     // Every write takes delayMs before the device sees it and the write returns, as a slow device's
     // does. A write already waiting ends early when the delay is lowered (0 releases it at once).
-    void setWriteDelayMs(DeviceId device, int delayMs);
+    void setWriteDelayMs(DeviceID device, int delayMs);
 
     // The file whose lock stands for every device of this bus (see DeviceLink/DeviceLock.h); empty,
     // the default, for devices that live only in this process.
     void setLockFile(const std::string& file);
 
     // Observation for tests.
-    int openHandleCount(DeviceId device) const;
-    int openAttemptCount(DeviceId device) const;
+    int openHandleCount(DeviceID device) const;
+    int openAttemptCount(DeviceID device) const;
     // How many times the bus was enumerated: each scan of a device manager is one.
     int enumerationCount() const;
     // The output reports written to the device, oldest first, report id included: the latest
     // 10000, so that long runs keep a bounded history.
-    std::vector<std::vector<uint8_t>> writtenReports(DeviceId device) const;
+    std::vector<std::vector<uint8_t>> writtenReports(DeviceID device) const;
 
-    // HidApi
-    hid_device_info* enumerate(unsigned short vendorId, unsigned short productId) override;
+    // IHIDAPI
+    hid_device_info* enumerate(unsigned short vendorID, unsigned short productId) override;
     void freeEnumeration(hid_device_info* devices) override;
     hid_device* openPath(const char* path) override;
     int readTimeout(hid_device* device, unsigned char* data, size_t length, int milliseconds) override;

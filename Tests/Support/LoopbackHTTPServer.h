@@ -36,10 +36,10 @@ inline int bindLoopbackSocket(int& port)
 // A small HTTP/1.0 server on 127.0.0.1 at a port of its own, serving one test: each path answers
 // with the raw reply given for it (404 for others). While holding, requests are read and left
 // unanswered until release. Every function may be called from any thread.
-class LoopbackHttpServer
+class LoopbackHTTPServer
 {
 public:
-    LoopbackHttpServer()
+    LoopbackHTTPServer()
     {
         listener = bindLoopbackSocket(boundPort);
         if (listener < 0 || listen(listener, 8) != 0)
@@ -52,7 +52,7 @@ public:
         serving = std::thread([this] { serve(); });
     }
 
-    ~LoopbackHttpServer()
+    ~LoopbackHTTPServer()
     {
         {
             const std::lock_guard<std::mutex> lock(mutex);
@@ -68,8 +68,8 @@ public:
                 close(fd);
     }
 
-    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
-    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+    LoopbackHTTPServer(const LoopbackHTTPServer&) = delete;
+    LoopbackHTTPServer& operator=(const LoopbackHTTPServer&) = delete;
 
     bool isListening() const { return boundPort != 0; }
     std::string url(const std::string& path) const
@@ -270,11 +270,11 @@ private:
 class RefusingPort
 {
 public:
-    RefusingPort() { socketFd = bindLoopbackSocket(boundPort); }
+    RefusingPort() { socketFD = bindLoopbackSocket(boundPort); }
     ~RefusingPort()
     {
-        if (socketFd >= 0)
-            close(socketFd);
+        if (socketFD >= 0)
+            close(socketFD);
     }
     RefusingPort(const RefusingPort&) = delete;
     RefusingPort& operator=(const RefusingPort&) = delete;
@@ -285,6 +285,6 @@ public:
     }
 
 private:
-    int socketFd = -1;
+    int socketFD = -1;
     int boundPort = 0;
 };

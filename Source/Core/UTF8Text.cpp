@@ -1,4 +1,4 @@
-#include "Core/Utf8Text.h"
+#include "Core/UTF8Text.h"
 
 #include "Core/Result.h"
 
@@ -40,9 +40,9 @@ LeadByte leadByte(unsigned char lead)
 }
 } // namespace
 
-Utf8Step utf8StepAt(std::string_view bytes, size_t offset)
+UTF8Step utf8StepAt(std::string_view bytes, size_t offset)
 {
-    const Utf8Step broken{U'\uFFFD', 1, false};
+    const UTF8Step broken{U'\uFFFD', 1, false};
     const LeadByte lead = leadByte(static_cast<unsigned char>(bytes[offset]));
     if (lead.length == 0)
         return broken;
@@ -61,11 +61,11 @@ Utf8Step utf8StepAt(std::string_view bytes, size_t offset)
     return {codePoint, lead.length, true};
 }
 
-bool isUtf8(std::string_view bytes)
+bool isUTF8(std::string_view bytes)
 {
     for (size_t offset = 0; offset < bytes.size();)
     {
-        const Utf8Step step = utf8StepAt(bytes, offset);
+        const UTF8Step step = utf8StepAt(bytes, offset);
         if (!step.wellFormed)
             return false;
         offset += step.length;
@@ -80,7 +80,7 @@ std::string textFromBytes(std::string_view bytes, const char* what)
     size_t replaced = 0;
     for (size_t offset = 0; offset < bytes.size();)
     {
-        const Utf8Step step = utf8StepAt(bytes, offset);
+        const UTF8Step step = utf8StepAt(bytes, offset);
         if (step.wellFormed)
             text.append(bytes.substr(offset, step.length));
         else

@@ -13,7 +13,7 @@ namespace Tolvane
 
 // One step through UTF-8 bytes: a well-formed character, or the longest start of one that is
 // cut short or broken (a single byte when nothing could start there). length is never 0.
-struct Utf8Step
+struct UTF8Step
 {
     char32_t codePoint = 0; // U+FFFD for an ill-formed step
     size_t length = 1;
@@ -21,9 +21,9 @@ struct Utf8Step
 };
 
 // The step at offset, which must lie inside bytes.
-Utf8Step utf8StepAt(std::string_view bytes, size_t offset);
+UTF8Step utf8StepAt(std::string_view bytes, size_t offset);
 
-bool isUtf8(std::string_view bytes);
+bool isUTF8(std::string_view bytes);
 
 // bytes as UTF-8 text: each ill-formed step is replaced by U+FFFD. When any is, one warning in the
 // log says that what (say "Cabinet name") was not UTF-8.

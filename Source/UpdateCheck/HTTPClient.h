@@ -11,10 +11,10 @@ namespace UpdateCheck
 
 // An HTTP GET as the update check needs it. Called on the check's own thread; an implementation
 // must not touch the GUI.
-class HttpClient
+class IHTTPClient
 {
 public:
-    virtual ~HttpClient() = default;
+    virtual ~IHTTPClient() = default;
     // The first maxBytes bytes of the body of a successful (2xx) answer to a GET of url, following
     // redirects (http and https only); empty when the request fails, times out or gets an error
     // status. Connecting is limited to timeoutMs, each stall while waiting for data to timeoutMs
@@ -23,6 +23,6 @@ public:
 };
 
 // The real thing: libcurl's easy interface. Only the update check links libcurl.
-std::unique_ptr<HttpClient> makeCurlHttpClient();
+std::unique_ptr<IHTTPClient> makeCurlHTTPClient();
 
 } // namespace UpdateCheck

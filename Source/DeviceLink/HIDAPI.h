@@ -13,12 +13,12 @@ namespace Tolvane
 // (hid_enumerate, hid_free_enumeration, hid_open_path, hid_read_timeout, hid_write, hid_close,
 // hid_error). readTimeout runs on a device's reader thread, write on any thread, the others on the
 // GUI thread.
-class HidApi
+class IHIDAPI
 {
 public:
-    virtual ~HidApi() = default;
+    virtual ~IHIDAPI() = default;
     // Returns a list owned by the caller until freeEnumeration, or null when there is none.
-    virtual hid_device_info* enumerate(unsigned short vendorId, unsigned short productId) = 0;
+    virtual hid_device_info* enumerate(unsigned short vendorID, unsigned short productId) = 0;
     virtual void freeEnumeration(hid_device_info* devices) = 0;
     // Returns an open handle, or null on failure.
     virtual hid_device* openPath(const char* path) = 0;
@@ -36,6 +36,6 @@ public:
 };
 
 // The real hidapi; lives for the whole process.
-HidApi& systemHidApi();
+IHIDAPI& systemHIDAPI();
 
 } // namespace Tolvane
