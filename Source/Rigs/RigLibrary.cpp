@@ -200,13 +200,18 @@ Result RigLibrary::load(const std::string& name, Rig& rig)
     RigRecord* record = findRecord(name);
     if (record == nullptr)
         return TOLVANE_ERROR("No rig of that name");
-    const juce::File file = bundleFile(*record);
-    if (fileReadsAsRig(file, rig))
-        return Result::success;
-    record->state = RigState::Damaged;
-    noteBundle(*record);
-    writeIndex();
-    return TOLVANE_ERROR("The rig's bundle is damaged");
+    const bool read = fileReadsAsRig(bundleFile(*record), rig);
+    const RigState state = read ? RigState::Usable : RigState::Damaged;
+    if (record->state != state)
+    {
+        // A bundle mended or broken by another program since open().
+        record->state = state;
+        noteBundle(*record);
+        writeIndex();
+    }
+    if (!read)
+        return TOLVANE_ERROR("The rig's bundle is damaged");
+    return Result::success;
 }
 
 Result RigLibrary::save(const std::string& name, const Rig& rig, const RigDetails& details)

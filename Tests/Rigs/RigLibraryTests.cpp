@@ -232,6 +232,12 @@ TEST_F(RigLibraryTest, ADamagedBundleIsListedAsDamagedAndNeverLoaded)
     EXPECT_FALSE(library->load("Good", untouched).ok);
     EXPECT_EQ(library->list()[1].state, RigState::Damaged);
     EXPECT_EQ(openLibrary()->list()[1].state, RigState::Damaged);
+
+    // Mended by another program: usable again at the next load.
+    ASSERT_TRUE(Lowrig::writeBackupBundle(Lowrig::archiveOfRig(knownRig()), good).ok);
+    ASSERT_TRUE(library->load("Good", untouched).ok);
+    EXPECT_EQ(library->list()[1].state, RigState::Usable);
+    EXPECT_EQ(openLibrary()->list()[1].state, RigState::Usable);
 }
 
 TEST_F(RigLibraryTest, ABundleWithSamplesThatAreNotNumbersIsDamaged)
