@@ -1,6 +1,7 @@
 #include "Await.h"
 #include "Bundles/BackupArchive.h"
 #include "Commands/SafeRestore.h"
+#include "FilledDevice.h"
 #include "ServiceHarness.h"
 #include "TempFolder.h"
 
@@ -11,35 +12,12 @@
 
 using namespace ServiceTesting;
 using Lowrig::LowrigEditorService;
-using Simulation::CabinetSamples;
-using Simulation::SimulatedLowrigDevice;
 using Tolvane::TolvaneData::GlobalsMap;
 using Tolvane::TolvaneData::LowrigArchive;
 namespace SafeRestore = Commands::SafeRestore;
 
 namespace
 {
-const GlobalsMap deviceGlobals = {
-    {Lowrig::PercentA, bitsOf(0.75f)}, {Lowrig::AmpType2, bitsOf(2.0f)}, {Lowrig::LevelDb, bitsOf(-3.0f)}};
-
-CabinetSamples samplesFor(unsigned seed)
-{
-    CabinetSamples samples{};
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<float>(seed + 1) / static_cast<float>(i + 2);
-    return samples;
-}
-
-void fillDevice(SimulatedLowrigDevice& target)
-{
-    target.setGlobals(deviceGlobals);
-    for (unsigned slot = 0; slot < 3; ++slot)
-    {
-        target.setCabinetSamples(slot, samplesFor(slot));
-        target.setCabinetName(slot, "Slot " + std::to_string(slot));
-    }
-}
-
 // A bundle's contents that differ from the device in a global and in cabinet 1.
 LowrigArchive bundleToRestore()
 {
@@ -112,16 +90,16 @@ class SafeRestoreOnDevice : public ServiceTest
 protected:
     void SetUp() override
     {
-        startAndAwait(LowrigEditorService::Idle, {}, shortTimings().service, fillDevice);
+        startAndAwait(LowrigEditorService::Idle, {}, shortTimings().service, FilledDevice::fill);
     }
 
     void expectDeviceAsFilled()
     {
-        EXPECT_EQ(device->globals(), deviceGlobals);
+        EXPECT_EQ(device->globals(), FilledDevice::globals());
         for (unsigned slot = 0; slot < 3; ++slot)
         {
-            EXPECT_EQ(device->cabinetName(slot), "Slot " + std::to_string(slot));
-            EXPECT_EQ(device->cabinetSamples(slot), samplesFor(slot));
+            EXPECT_EQ(device->cabinetName(slot), FilledDevice::name(slot));
+            EXPECT_EQ(device->cabinetSamples(slot), FilledDevice::samples(slot));
         }
     }
 

@@ -630,6 +630,20 @@ INSTANTIATE_TEST_SUITE_P(Targets, DeviceBackupFault,
                                          BackupFaultCase{"ExistingFile", true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+TEST(DeviceCommands, ABackupIntoAFolderThatIsNotThereFailsAfterReadingTheWholeDevice)
+{
+    TempFolder temp;
+    const ToolRun run = runOnDevice(temp, {"device", "backup", "missing/saved.bbu"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_EQ(run.errLines(),
+              (std::vector<std::string>{"backup: 0%", "backup: 33%", "backup: 66%", "backup: 100%",
+                                        "lowrig-tool: cannot write " +
+                                            temp.file("missing/saved.bbu").getFullPathName().toStdString() +
+                                            ": Failed to overwrite file"}));
+    EXPECT_FALSE(temp.file("missing").exists());
+}
+
 TEST(DeviceCommands, WithTwoDevicesAttachedOneMustBeNamed)
 {
     TempFolder temp;

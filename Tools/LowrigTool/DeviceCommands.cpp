@@ -1,11 +1,11 @@
 // device list, info, get, set, backup, restore, cab send, cab get and firmware.
 
-#include "Bundles/BackupArchive.h"
 #include "Bundles/IOUtils.h"
 #include "Bundles/SafetyBackups.h"
 #include "Bundles/SettingsFile.h"
 #include "CabinetImport/CabinetExport.h"
 #include "CabinetLoading.h"
+#include "Commands/DeviceBackup.h"
 #include "Commands/FirmwareSource.h"
 #include "Commands/SafeRestore.h"
 #include "DataFiles/TolvaneDataFile.h"
@@ -300,6 +300,58 @@ std::unique_ptr<LowrigArchive> readWholeDevice(DeviceSession& session, const std
     return std::move(*received);
 }
 
+// How a backup ended.
+struct BackupEnd
+{
+    bool started = false; // false: the device was busy
+    bool interrupted = false;
+    std::optional<Result> written; // set once the device was read completely
+};
+
+// Runs the backup into target, showing its progress, until it has ended or is interrupted.
+BackupEnd runBackup(DeviceSession& session, const juce::File& target,
+                    const std::shared_ptr<ProgressDisplay>& progress)
+{
+    struct Handed // filled on the worker thread
+    {
+        std::mutex lock;
+        std::optional<Result> written;
+    };
+    auto handed = std::make_shared<Handed>();
+    const auto written = [handed, &session](const Result& result)
+    {
+        {
+            std::lock_guard<std::mutex> guard(handed->lock);
+            handed->written = result;
+        }
+        session.wake();
+    };
+    const auto writtenResult = [&]
+    {
+        std::lock_guard<std::mutex> guard(handed->lock);
+        return handed->written;
+    };
+    LowrigEditorService& service = session.getService();
+    BackupEnd end;
+    end.started = Commands::DeviceBackup::start(
+                      service, target, [progress](double fraction) { progress->show(fraction); }, written)
+                      .ok;
+    if (!end.started)
+        return end;
+    // The job writes the bundle after the service has gone back to Idle.
+    const auto ended = [&]
+    {
+        const State state = service.getState();
+        return writtenResult().has_value() ||
+               (state != LowrigEditorService::BackingUp && state != LowrigEditorService::Idle);
+    };
+    end.interrupted = !session.waitUntil(ended);
+    if (end.interrupted)
+        session.endService(); // the job may still be writing: let it finish first
+    end.written = writtenResult();
+    return end;
+}
+
 int backupDevice(const Arguments& arguments, std::FILE*)
 {
     const juce::File target = fileFromArgument(arguments.positional(0));
@@ -309,15 +361,20 @@ int backupDevice(const Arguments& arguments, std::FILE*)
     DeviceSession session;
     if (const int status = openDevice(session, arguments))
         return status;
-    const auto archive = readWholeDevice(
-        session, "backup",
-        "interrupted: the device is unchanged (a backup only reads it) and " + path + " was not written");
-    if (archive == nullptr)
-        return exitFailure;
-    const Result written = Lowrig::writeBackupBundle(*archive, target);
-    if (!written.ok)
-        return fail("cannot write " + path + ": " + written.message);
-    return 0;
+    const auto progress = std::make_shared<ProgressDisplay>("backup");
+    const BackupEnd end = runBackup(session, target, progress);
+    if (!end.started)
+        return fail("the device is busy");
+    if (end.written)
+    {
+        progress->show(1.0); // the device was read completely
+        return end.written->ok ? 0 : fail("cannot write " + path + ": " + end.written->message);
+    }
+    progress->finishLine();
+    if (end.interrupted)
+        return fail("interrupted: the device is unchanged (a backup only reads it) and " + path +
+                    " was not written");
+    return failFromService(session, "cannot read the device");
 }
 
 // A path as one word of a shell command line.

@@ -1,11 +1,11 @@
 #include "UI/Main/CommandFlows.h"
 
-#include "Bundles/BackupArchive.h"
 #include "Bundles/FileReplacement.h"
 #include "Bundles/JuceText.h"
 #include "Bundles/SafetyBackups.h"
 #include "CabinetImport/CabinetExport.h"
 #include "Commands/CabinetSource.h"
+#include "Commands/DeviceBackup.h"
 #include "Commands/FirmwareSource.h"
 #include "Commands/SafeRestore.h"
 #include "UI/Main/LastDirectory.h"
@@ -92,10 +92,10 @@ void CommandFlows::chooseBackupTarget()
 
 void CommandFlows::startBackup(const juce::File& target)
 {
-    const auto done = [flows = anchor.handle(), target](const LowrigArchive& archive)
+    const auto written = [flows = anchor.handle(), target](const Tolvane::Result& result)
     {
         // Written even when the window has gone meanwhile: the device was read completely.
-        if (Lowrig::writeBackupBundle(archive, target).ok)
+        if (result.ok)
         {
             logMessage(Tolvane::Info, "Backup saved to %s", target.getFullPathName().toRawUTF8());
             return;
@@ -103,7 +103,7 @@ void CommandFlows::startBackup(const juce::File& target)
         TOLVANE_ERROR("Failed to save archive");
         flows.post([](CommandFlows& alive) { alive.window.showError("Failed to save archive"); });
     };
-    if (!service.beginBackup(progressReporter(), done).ok)
+    if (!Commands::DeviceBackup::start(service, target, progressReporter(), written).ok)
     {
         window.showError("Failed to start backup");
         TOLVANE_ERROR("Failed to start backup");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include <cstring>
@@ -153,6 +154,22 @@ TEST_F(CommandTest, ABackupWritesTheDeviceToTheChosenFileAndTheNextDialogStartsI
     ASSERT_TRUE(dialogsOpened(2));
     EXPECT_TRUE(sameRequest(script->requests[1], FileDialogRequest::Open, "Restore Backup Bundle", "*.bbu"));
     EXPECT_EQ(script->requests[1].start, target.getParentDirectory());
+}
+
+TEST_F(CommandTest, ABackupThatCannotBeWrittenShowsAnAlertAndLeavesNoFile)
+{
+    createConnected();
+    const auto target = temp.file("missing/new.bbu");
+    answerNextDialog(target);
+    chooseFromFileMenu(1);
+    const auto alertShown = [&]
+    {
+        return std::any_of(answers.alerts.begin(), answers.alerts.end(),
+                           [](const auto& alert) { return alert.message == "Failed to save archive"; });
+    };
+    ASSERT_TRUE(dispatchUntil(alertShown));
+    EXPECT_FALSE(target.getParentDirectory().exists());
+    EXPECT_EQ(rig.service().getState(), State::Idle);
 }
 
 TEST_F(CommandTest, ARestoreSavesTheDeviceFirstThenWritesTheBundle)
