@@ -106,6 +106,10 @@ protected:
     void createConnected()
     {
         create();
+        connectAndAwaitTheWindow();
+    }
+    void connectAndAwaitTheWindow()
+    {
         rig.connect();
         ASSERT_TRUE(dispatchUntil(
             [this]

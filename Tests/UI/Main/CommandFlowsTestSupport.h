@@ -36,14 +36,7 @@ protected:
     void createConnectedWith(bool builtInFirmwareAllowed, const juce::File& backups)
     {
         createWith(builtInFirmwareAllowed, backups);
-        rig.connect();
-        ASSERT_TRUE(dispatchUntil(
-            [this]
-            {
-                return rig.taskEnds.connectRefreshEnded() &&
-                       rig.service().getState() == Lowrig::LowrigEditorService::Idle &&
-                       !child("overlay")->isVisible();
-            }));
+        connectAndAwaitTheWindow();
     }
 
     juce::File backupsFolder() const { return temp.file("Backups"); }
