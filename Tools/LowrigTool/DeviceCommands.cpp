@@ -269,18 +269,18 @@ std::unique_ptr<LowrigArchive> readWholeDevice(DeviceSession& session, const std
         session.wake();
     };
     LowrigEditorService& service = session.getService();
-    if (!service.beginBackup([progress](double fraction) { progress->show(fraction); }, done).ok)
+    const auto ticket = service.beginBackup([progress](double fraction) { progress->show(fraction); }, done);
+    if (!ticket.ok)
     {
         fail("the device is busy");
         return nullptr;
     }
-    // The task hands the archive over after it has gone back to Idle.
+    // The task hands the archive over after it has gone back to Idle, and may run a refresh that
+    // was waiting before it ends: only its own end says that nothing more comes.
     const auto ended = [&]
     {
-        const State state = service.getState();
         std::lock_guard<std::mutex> guard(*receivedLock);
-        return *received != nullptr ||
-               (state != LowrigEditorService::BackingUp && state != LowrigEditorService::Idle);
+        return *received != nullptr || session.hasEnded(ticket.task);
     };
     if (!session.waitUntil(ended))
     {
@@ -333,17 +333,15 @@ BackupEnd runBackup(DeviceSession& session, const juce::File& target,
     };
     LowrigEditorService& service = session.getService();
     BackupEnd end;
-    end.started = Commands::DeviceBackup::start(
-                      service, target, [progress](double fraction) { progress->show(fraction); }, written)
-                      .ok;
+    const auto ticket = Commands::DeviceBackup::start(
+        service, target, [progress](double fraction) { progress->show(fraction); }, written);
+    end.started = ticket.ok;
     if (!end.started)
         return end;
-    // The job writes the bundle after the service has gone back to Idle.
+    // The job writes the bundle after the service has gone back to Idle, before the task's end.
     const auto ended = [&]
     {
-        const State state = service.getState();
-        return writtenResult().has_value() ||
-               (state != LowrigEditorService::BackingUp && state != LowrigEditorService::Idle);
+        return writtenResult().has_value() || session.hasEnded(ticket.task);
     };
     end.interrupted = !session.waitUntil(ended);
     if (end.interrupted)

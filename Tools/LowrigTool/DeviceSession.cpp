@@ -86,6 +86,14 @@ DeviceSession::DeviceSession()
         wake();
     };
     listener.parameterChanged = wakeUp;
+    listener.taskEnded = [this](const LowrigEditorService::TaskEnd& end)
+    {
+        {
+            std::lock_guard<std::mutex> guard(endedLock);
+            endedTasks.insert(end.task);
+        }
+        wake();
+    };
 }
 
 DeviceSession::~DeviceSession()
@@ -277,6 +285,12 @@ void DeviceSession::endService()
 int DeviceSession::dataReports() const
 {
     return dataReportCount.load();
+}
+
+bool DeviceSession::hasEnded(LowrigEditorService::TaskNumber task) const
+{
+    std::lock_guard<std::mutex> guard(endedLock);
+    return endedTasks.count(task) != 0;
 }
 
 int DeviceSession::interrupts() const

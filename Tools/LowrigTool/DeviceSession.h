@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -57,6 +58,8 @@ public:
     // How many times the service reported newly read or written device data so far (the open's
     // refresh included); any thread.
     int dataReports() const;
+    // Whether the service has reported the end of that task, after all it did; any thread.
+    bool hasEnded(Lowrig::LowrigEditorService::TaskNumber task) const;
     // Whether the device is still attached (or back after a restart): a failure while it is not
     // was an unplug.
     bool isStillAttached() const;
@@ -94,4 +97,6 @@ private:
     std::atomic<bool> lastReportedIdle{false};
     std::atomic<bool> reportedAfterIdle{false};
     std::atomic<int> dataReportCount{0};
+    mutable std::mutex endedLock;
+    std::set<Lowrig::LowrigEditorService::TaskNumber> endedTasks;
 };
