@@ -60,7 +60,8 @@ session_await() {
       echo "timed out after ${seconds}s waiting for: $what" >&2
       return 1
     fi
-    if ! kill -0 "$SESSION_PID" 2>/dev/null && [ "$what" != "the editor to exit" ]; then
+    # Before session_start there is no editor to watch (a wait for the device it will use).
+    if [ -n "${SESSION_PID:-}" ] && ! kill -0 "$SESSION_PID" 2>/dev/null && [ "$what" != "the editor to exit" ]; then
       echo "the editor ended while waiting for: $what" >&2
       return 1
     fi
