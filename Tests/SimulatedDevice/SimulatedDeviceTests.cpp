@@ -200,7 +200,8 @@ TEST(SimulatedDevice, DestroyedWhileOffTheBusForARestartStopsWaiting)
     const auto image = Simulation::buildDeviceFirmwareImage(1, 4, 0, std::vector<uint8_t>(30, 7));
     std::vector<uint8_t> chunk{FIRMWARE_DATA, static_cast<uint8_t>(image.size())};
     chunk.insert(chunk.end(), image.begin(), image.end());
-    ASSERT_EQ(host->exchange(chunk).at(0), ACK);
+    // The device leaves the bus at once after the last chunk: its answer may go with it.
+    host->send(chunk);
     ASSERT_TRUE(awaitCondition([&] { return host->device.currentDeviceID() == -1; }));
     host.reset();
 }
