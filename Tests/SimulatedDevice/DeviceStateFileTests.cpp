@@ -217,7 +217,8 @@ TEST(SimulatedDeviceState, SecondDeviceOverTheFileHasWhatTheFirstAccepted)
         const auto image = buildDeviceFirmwareImage(1, 3, 0, std::vector<uint8_t>(20, 9));
         std::vector<uint8_t> chunk{FIRMWARE_DATA, static_cast<uint8_t>(image.size())};
         chunk.insert(chunk.end(), image.begin(), image.end());
-        ASSERT_EQ(host.exchange(chunk).at(0), ACK);
+        // The device leaves the bus at once after the last chunk: its answer may go with it.
+        host.send(chunk);
         ASSERT_TRUE(awaitCondition([&] { return host.device.restartCount() == 1; }));
     }
 
